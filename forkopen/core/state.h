@@ -1,0 +1,95 @@
+// Forkopen's process-wide state.  Every window and dialog procedure reads
+// and writes these directly; nothing else is passed between them but
+// window messages.
+#pragma once
+
+#include <windows.h>
+
+#define SHORT_NAME "forkopen"
+
+#define MAX_PROGRAMS 16
+#define FIRST_BUTTON_ID 100
+
+// The longest path the system accepts, with its terminating zero.  A file's
+// path is often longer than 143 characters here, and a cut path would make
+// the launch open the wrong file.
+#define COMMAND_SIZE 4096
+#define TITLE_SIZE 40
+#define PROGRAM_TEXT_SIZE 300
+#define OPTION_SIZE 20
+#define HELP_LINE_SIZE 80
+
+// System menu commands.
+#define IDM_ABOUT 200
+#define IDM_HELP 201
+#define IDM_ASSOCIATE 202
+#define IDM_DISPLAYPATH 209
+#define IDM_DISPLAYSUFFIX 211
+
+// Associate dialog controls.
+#define IDC_SUFFIX 203
+#define IDC_PROGRAMS 204
+#define IDC_LIST 205
+#define IDC_ADD 206
+#define IDC_CHANGE 207
+#define IDC_DELETE 208
+#define IDC_DONE 210
+
+// Help text: string resources FIRST_HELP_LINE to FIRST_HELP_LINE + 159.
+#define FIRST_HELP_LINE 100
+#define HELP_LINES 160
+
+typedef struct tagProgramButton {
+    HWND button;          // invalid after DestroyButtons
+    LPSTR program;        // a word inside programText
+    FARPROC previousProc; // the button's procedure before subclassing
+} ProgramButton;
+
+// Opened file and program list.
+extern char commandText[COMMAND_SIZE];
+extern int16_t commandLength;
+extern LPCSTR suffix;
+extern char titleText[TITLE_SIZE];
+extern char programText[PROGRAM_TEXT_SIZE];
+extern ProgramButton buttons[MAX_PROGRAMS];
+extern WORD programCount;
+extern int16_t focusedButton;
+
+// Button menu geometry, in pixels.
+extern WORD buttonWidth;
+extern WORD windowWidth;
+extern WORD windowHeight;
+extern WORD cxChar;
+extern WORD cyLine;
+extern WORD screenWidth;
+extern WORD screenHeight;
+
+// Display options: on when the text equals "yes" without regard to case.
+extern char displayPath[OPTION_SIZE];
+extern char displaySuffix[OPTION_SIZE];
+
+// Resources held for the whole run.
+extern HINSTANCE instance;
+extern HMENU systemMenu;
+extern HBRUSH backgroundBrush;
+extern HFONT fixedFont;
+extern HCURSOR waitCursor;
+extern HCURSOR savedCursor;
+extern FARPROC keyProcThunk;
+
+// Help window.
+extern HWND helpWindow;
+extern int16_t helpTop;
+extern int16_t helpMaxTop;
+extern int16_t helpClientHeight;
+
+// Associate dialog.
+extern HWND listBox;
+extern WORD currentSuffixTouched;
+
+// The window and dialog procedures.
+LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT KEYPROC(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT HELPWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ASSOCIATE(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

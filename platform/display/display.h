@@ -1,0 +1,101 @@
+// The one interface between the layer and a window system: native windows
+// of pixels go out, input events come in.  Everything above it (USER, GDI)
+// is shared by the X11 backend people use and the headless one tests use.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace display {
+
+using NativeId = uint32_t;  // 0 is none
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+enum Modifier : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+
+enum class EventKind {
+    KeyDown,      // vk, text (what the key types, UTF-8, may be empty), mods
+    KeyUp,        // vk, mods
+    ButtonDown,   // button, x, y (window coordinates, frame included), mods
+    ButtonUp,
+    Motion,       // x, y
+    Expose,       // the native window lost its picture: present it again
+    FocusIn,      // the window system gave the window the input focus
+    FocusOut,
+    CloseRequest, // the window manager asked the window to close
+    Iconified,    // the window manager iconified the window
+    Restored,     // the window manager de-iconified it
+    Configured,   // the window manager moved it: x, y are its new screen place
+};
+
+struct Event {
+    EventKind kind = EventKind::Expose;
+    NativeId window = 0;
+    int x = 0, y = 0;
+    unsigned button = 0;  // 1 left, 2 middle, 3 right
+    unsigned vk = 0;      // virtual-key code (VK_*), letters and digits as 'A', '0'
+    unsigned mods = 0;
+    char text[8] = {};
+    uint32_t time = 0;    // milliseconds, from now()
+};
+
+enum class Cursor { Arrow, Wait, IBeam };
+
+// An image handed to present: 0x00RRGGBB pixels, row by row.
+struct Pixels {
+    const uint32_t *data = nullptr;
+    int width = 0, height = 0;  // the whole window
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual int screenWidth() = 0;
+    virtual int screenHeight() = 0;
+    virtual int dpi() = 0;
+
+    // A native window at its final place and size, not yet mapped, without
+    // window-manager decorations (the layer draws its own frame).
+    virtual NativeId create(int x, int y, int w, int h, const std::string &title) = 0;
+    virtual void destroy(NativeId id) = 0;
+    // Maps the window (iconic: straight into the iconified state) and gives
+    // it the input focus when it is not iconic.
+    virtual void map(NativeId id, bool iconic) = 0;
+    virtual void unmap(NativeId id) = 0;
+    virtual void iconify(NativeId id) = 0;
+    virtual void raise(NativeId id) = 0;
+    virtual void focus(NativeId id) = 0;
+    virtual void move(NativeId id, int x, int y, int w, int h) = 0;
+    virtual void setTitle(NativeId id, const std::string &title) = 0;
+    // A two-colour icon for the window manager (ARGB, alpha 0 or 255).
+    virtual void setIcon(NativeId id, int w, int h, const uint32_t *argb) = 0;
+    virtual void setCursor(NativeId id, Cursor cursor) = 0;
+    // Puts the changed rectangle of the window's picture on screen.
+    virtual void present(NativeId id, const Pixels &pixels, const Rect &dirty) = 0;
+
+    // The next event, waiting up to timeoutMs (-1: as long as it takes).
+    // False when none came.
+    virtual bool nextEvent(Event &event, int timeoutMs) = 0;
+    virtual uint32_t now() = 0;
+
+    virtual std::string clipboardText() { return clipboard_; }
+    virtual void setClipboardText(const std::string &text) { clipboard_ = text; }
+
+protected:
+    std::string clipboard_;
+};
+
+// The backend in use; the start-up code installs one before WinMain runs.
+Backend *current();
+void install(std::unique_ptr<Backend> backend);
+
+// The X11 backend on $DISPLAY; null with a reason when there is none.
+std::unique_ptr<Backend> openX11(std::string &error);
+
+}  // namespace display

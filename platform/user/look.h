@@ -1,0 +1,42 @@
+// Every colour and metric of the 3.x look, in one place.  Sizes that follow
+// the text scale with the system font's height, so the look holds on a
+// dense screen.
+#pragma once
+
+#include <cstdint>
+
+namespace look {
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kGrey = 0xC0C0C0;        // button face, scroll bar boxes
+constexpr uint32_t kDarkGrey = 0x808080;    // button shadow, greyed text
+constexpr uint32_t kActiveCaption = 0x000080;
+constexpr uint32_t kActiveTitle = 0xFFFFFF;
+constexpr uint32_t kInactiveCaption = 0xFFFFFF;
+constexpr uint32_t kInactiveTitle = 0x000000;
+constexpr uint32_t kHighlight = 0x000080;   // chosen menu item, selected list entry
+constexpr uint32_t kHighlightText = 0xFFFFFF;
+constexpr uint32_t kWindow = 0xFFFFFF;      // edit and list box background
+constexpr uint32_t kWindowText = 0x000000;
+constexpr uint32_t kMenu = 0xFFFFFF;
+constexpr uint32_t kMenuText = 0x000000;
+constexpr uint32_t kScrollTrack = 0xC0C0C0;
+constexpr uint32_t kDialog = 0xFFFFFF;      // dialog and message box background
+constexpr uint32_t kFrameFill = 0xC0C0C0;   // the dialog frame's band
+
+// Metrics, in pixels, computed from the system font once it is known.
+struct Metrics {
+    int border;         // one-pixel black frame
+    int dlgFrame;       // width of a dialog frame band (WS_DLGFRAME)
+    int caption;        // caption bar height, its bottom line included
+    int captionBox;     // width of the system menu box and the minimize box (SM_CXSIZE)
+    int scrollWidth;    // vertical scroll bar width (SM_CXVSCROLL)
+    int scrollArrow;    // height of its arrow boxes
+    int menuItem;       // height of a menu line
+    int iconSize;       // SM_CXICON
+};
+
+const Metrics &metrics();
+
+}  // namespace look
