@@ -202,7 +202,7 @@ private:
 
 Font &Font::get(Face face) {
     static FreeTypeFont system("DejaVuSans-Bold.ttf");
-    static FreeTypeFont fixed("DejaVuSansMono.ttf");
+    static FreeTypeFont fixed("DejaVuSansMono-Bold.ttf");
     return face == Face::Fixed ? static_cast<Font &>(fixed) : system;
 }
 

@@ -27,29 +27,22 @@ HGDIOBJ makePen(uint32_t pixel, int width, bool hollow, bool stock) {
     return handle;
 }
 
-HGDIOBJ makeFont(Face face) {
-    auto *font = new FontObject{face, true};
-    HGDIOBJ handle = handles::allocate(Kind::Font, font);
-    if (!handle) delete font;
-    return handle;
-}
-
+// Stock objects live in static storage: they are never freed, and a
+// deleted one has nothing to lose.
 HGDIOBJ makeStock(int index) {
-    switch (index) {
-        case WHITE_BRUSH: return makeBrush(0xFFFFFF, false, true);
-        case LTGRAY_BRUSH: return makeBrush(0xC0C0C0, false, true);
-        case GRAY_BRUSH: return makeBrush(0x808080, false, true);
-        case DKGRAY_BRUSH: return makeBrush(0x404040, false, true);
-        case BLACK_BRUSH: return makeBrush(0x000000, false, true);
-        case NULL_BRUSH: return makeBrush(0, true, true);
-        case WHITE_PEN: return makePen(0xFFFFFF, 1, false, true);
-        case BLACK_PEN: return makePen(0x000000, 1, false, true);
-        case NULL_PEN: return makePen(0, 1, true, true);
-        case SYSTEM_FONT: return makeFont(Face::System);
-        case ANSI_FIXED_FONT:
-        case SYSTEM_FIXED_FONT: return makeFont(Face::Fixed);
-        default: return 0;
-    }
+    static Brush brushes[] = {{0xFFFFFF, false, true}, {0xC0C0C0, false, true},
+                              {0x808080, false, true}, {0x404040, false, true},
+                              {0x000000, false, true}, {0, true, true}};
+    static Pen pens[] = {{0xFFFFFF, 1, false, true}, {0x000000, 1, false, true}, {0, 1, true, true}};
+    static FontObject fonts[] = {{Face::System}, {Face::Fixed}};
+    if (index >= WHITE_BRUSH && index <= NULL_BRUSH)
+        return handles::allocate(Kind::Brush, &brushes[index - WHITE_BRUSH]);
+    if (index >= WHITE_PEN && index <= NULL_PEN)
+        return handles::allocate(Kind::Pen, &pens[index - WHITE_PEN]);
+    if (index == SYSTEM_FONT) return handles::allocate(Kind::Font, &fonts[0]);
+    if (index == SYSTEM_FIXED_FONT || index == ANSI_FIXED_FONT)
+        return handles::allocate(Kind::Font, &fonts[1]);
+    return 0;
 }
 
 }  // namespace
