@@ -52,7 +52,10 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return call(hwnd, message, wParam, lParam);
 }
 
-BOOL GetMessage(LPMSG msg, HWND, UINT, UINT) {
+namespace user {
+
+// One message if there is one: 1 a message, 0 WM_QUIT, -1 nothing to do.
+int fetch(MSG &msg) {
     display::Backend *b = display::current();
     for (;;) {
         while (!posted.empty()) {
@@ -63,31 +66,55 @@ BOOL GetMessage(LPMSG msg, HWND, UINT, UINT) {
                 continue;
             }
             if (m.hwnd && !find(m.hwnd)) continue;
-            *msg = m;
-            return TRUE;
+            msg = m;
+            return 1;
         }
         // Everything the backend already has, translated, before anything else.
         if (b) {
             display::Event e;
             while (b->nextEvent(e, 0)) translate(e);
         }
-        if (takeInput(*msg)) return TRUE;
+        if (takeInput(msg)) return 1;
         if (!posted.empty()) continue;
         if (HWND h = nextToPaint()) {
             Window *w = find(h);
             if (w->ncDirty) paintFrame(*w);
             if (w->hasUpdate) {
-                *msg = {h, WM_PAINT, 0, 0, b ? b->now() : 0, {0, 0}};
-                return TRUE;
+                msg = {h, WM_PAINT, 0, 0, b ? b->now() : 0, {0, 0}};
+                return 1;
             }
             continue;
         }
         if (quitPending) {
             quitPending = false;
-            *msg = {0, WM_QUIT, (WPARAM)quitCode, 0, b ? b->now() : 0, {0, 0}};
-            return FALSE;
+            msg = {0, WM_QUIT, (WPARAM)quitCode, 0, b ? b->now() : 0, {0, 0}};
+            return 0;
         }
-        if (!b) {
+        presentAll();
+        return -1;
+    }
+}
+
+bool pumpOne(bool &quit) {
+    MSG msg;
+    int got = fetch(msg);
+    if (got < 0) return false;
+    if (got == 0) {
+        quit = true;
+        return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    return true;
+}
+
+}  // namespace user
+
+BOOL GetMessage(LPMSG msg, HWND, UINT, UINT) {
+    for (;;) {
+        int got = fetch(*msg);
+        if (got >= 0) return got;
+        if (!display::current()) {
             // Nothing can ever arrive: end the loop rather than spin.
             *msg = {0, WM_QUIT, 0, 0, 0, {0, 0}};
             return FALSE;

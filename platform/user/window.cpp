@@ -42,6 +42,7 @@ void sendSize(HWND hwnd, WPARAM kind) {
     Window *w = find(hwnd);
     if (!w) return;
     RECT c = clientInWindow(*w);
+    if (kind == SIZEICONIC) c = {0, 0, 0, 0};  // an icon has no client area to speak of
     call(hwnd, WM_SIZE, kind, MAKELPARAM(c.right - c.left, c.bottom - c.top));
 }
 

@@ -117,4 +117,8 @@ void trackSystemMenu(HWND hwnd, bool byKeyboard);
 
 void startUp();
 
+// Handles one message without waiting for one: false when there was none
+// (quit set when it was WM_QUIT).  Tests pump with it until idle.
+bool pumpOne(bool &quit);
+
 }  // namespace user
