@@ -584,6 +584,11 @@ HWND GetCapture(void);
 void ClientToScreen(HWND hwnd, POINT *pt);
 void ScreenToClient(HWND hwnd, POINT *pt);
 int GetSystemMetrics(int index);
+// The state of a key as of the message being handled: the high bit (the
+// result is negative) when it is down.  Tracks VK_SHIFT, VK_CONTROL,
+// VK_MENU and VK_LBUTTON.
+int GetKeyState(int vk);
+void AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 
 WORD GetWindowWord(HWND hwnd, int index);
 WORD SetWindowWord(HWND hwnd, int index, WORD value);
