@@ -105,14 +105,20 @@ TEST_F(WinExecTest, AFileThatMayNotRunIsPassedOverOnPath) {
 }
 
 TEST_F(WinExecTest, ProgramRunsOnItsOwn) {
-    // Something of ours that must not leak into the program: a descriptor
-    // without close-on-exec and an ignored signal.
-    int leaky = open("/dev/null", O_RDONLY);
-    ASSERT_GE(leaky, 3);
+    // Things of ours that must not reach the program: our standard input
+    // (a pipe here, whatever the test runner gave us), a descriptor without
+    // close-on-exec, and an ignored signal.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    int savedInput = dup(STDIN_FILENO);
+    dup2(ends[0], STDIN_FILENO);
     auto oldHandler = signal(SIGUSR1, SIG_IGN);
 
     recorder::Record run = startOne("notepad x");
-    close(leaky);
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
+    close(ends[0]);
+    close(ends[1]);
     signal(SIGUSR1, oldHandler);
 
     EXPECT_EQ(run.info["sid"], run.info["pid"]) << "leads a session of its own";
