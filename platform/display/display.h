@@ -42,6 +42,7 @@ struct Event {
     unsigned mods = 0;
     char text[8] = {};
     uint32_t time = 0;    // milliseconds, from now()
+    int rootX = 0, rootY = 0;  // pointer events: the same point on the screen
 };
 
 enum class Cursor { Arrow, Wait, IBeam };

@@ -44,6 +44,10 @@ public:
     void release(int screenX, int screenY, unsigned button = 1);
     void moveTo(int screenX, int screenY);
     void advance(uint32_t ms) { clock_ += ms; }
+    // What a window manager does when the user restores an icon, or asks a
+    // window to close.
+    void deiconify(NativeId id);
+    void requestClose(NativeId id);
 
     const std::map<NativeId, Window> &windows() const { return windows_; }
     const Window *window(NativeId id) const;

@@ -28,7 +28,10 @@ public:
     // The face at the size the display's DPI gives (set by setDpi before the
     // first use).  Loaded on first use, never on start-up's path otherwise.
     static Font &get(Face face);
+    // Setting the DPI drops what the faces have loaded: the next use loads
+    // them again at the new size (and looks up the font directory afresh).
     static void setDpi(int dpi);
+    static int dpi();
 
     virtual ~Font() = default;
     virtual const Metrics &metrics() = 0;
@@ -38,6 +41,11 @@ public:
     virtual void draw(Surface &surface, int x, int y, const char *text, int count, uint32_t color,
                       const Box &clip) = 0;
 };
+
+// The first character of text (count bytes, count > 0) and its length in
+// bytes: a valid UTF-8 sequence, or else the first byte as its Latin-1
+// character with length 1.
+uint32_t decodeUtf8(const char *text, int count, int &length);
 
 // Text with "&x" mnemonics: the "&" is not drawn and the next character is
 // underlined; "&&" is one literal "&".

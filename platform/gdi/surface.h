@@ -33,12 +33,13 @@ struct Surface {
     void frame(const Box &box, uint32_t color, const Box &clip);         // one-pixel outline
     // Every other pixel of the outline, as the focus rectangle is drawn.
     void dottedFrame(const Box &box, uint32_t color, const Box &clip);
+    // The end point is left out, as GDI's LineTo leaves it.
     void line(int x0, int y0, int x1, int y1, uint32_t color, const Box &clip);
     // Moves the pixels of area by (dx, dy), within area ∩ clip; what the move
     // uncovers keeps its old pixels (the caller repaints it).
     void scroll(const Box &area, int dx, int dy, const Box &clip);
-    // A one-bit image (rows padded to bytes, 1 = ink) at (x, y), scaled by
-    // an integer factor.
+    // A one-bit image (rows padded to bytes, the most significant bit the
+    // leftmost pixel, 1 = ink) at (x, y), scaled by an integer factor.
     void bitmap(int x, int y, int w, int h, const uint8_t *bits, int scale, uint32_t ink,
                 const Box &clip);
 };

@@ -1,0 +1,36 @@
+// The start-up: the arguments, joined with blanks, become the command line
+// the system hands a program, and WinMain's result the exit code.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "display/display.h"
+#include "gdi/font.h"
+#include "kernel/handles.h"
+#include "user/window.h"
+
+int main(int argc, char **argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; i++) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    std::string error;
+    auto backend = display::openX11(error);
+    if (!backend) {
+        // The platform refuses to start, as it would without a screen: this
+        // is not the program failing.
+        fprintf(stderr, "forkopen: %s\n", error.c_str());
+        fprintf(stderr, "forkopen: it needs an X display; set DISPLAY, or run it under Xvfb (xvfb-run).\n");
+        return 1;
+    }
+    gdi::Font::setDpi(backend->dpi());
+    display::install(std::move(backend));
+    user::startUp();
+    static int instanceObject;
+    HINSTANCE instance = handles::allocate(handles::Kind::Instance, &instanceObject);
+    // Each process has classes of its own, so there is never a previous
+    // instance whose classes this one could use.
+    return WinMain(instance, 0, commandLine.data(), SW_SHOWNORMAL);
+}

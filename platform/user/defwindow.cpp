@@ -1,0 +1,114 @@
+// What a window leaves to the system: closing, the standard system
+// commands, the frame, the background, the text, activation.
+#include <cstring>
+
+#include "gdi/dc.h"
+#include "window.h"
+
+using namespace user;
+
+namespace {
+
+void eraseBackground(HWND hwnd, HDC hdc) {
+    Window *w = find(hwnd);
+    if (!w || !w->cls) return;
+    uint32_t pixel;
+    if (w->cls->systemColor >= 0) {
+        pixel = w->cls->systemColor == COLOR_BTNFACE ? 0xC0C0C0 : 0xFFFFFF;
+    } else if (!gdi::brushColor(w->cls->background, pixel)) {
+        return;
+    }
+    gdi::DC *dc = gdi::dcOf(hdc);
+    if (!dc || !dc->surface) return;
+    dc->surface->fill(dc->clip, pixel, dc->clip);
+}
+
+LRESULT systemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
+    switch (command & 0xFFF0) {
+    case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MOVE: moveByKeyboard(hwnd); break;
+    case SC_KEYMENU: trackSystemMenu(hwnd, true); break;
+    case SC_MOUSEMENU: trackSystemMenu(hwnd, false); break;
+    }
+    (void)lParam;
+    return 0;
+}
+
+}  // namespace
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window *w = find(hwnd);
+    if (!w) return 0;
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        eraseBackground(hwnd, (HDC)wParam);
+        return 1;
+    case WM_NCPAINT:
+        paintFrame(*w);
+        return 0;
+    case WM_NCACTIVATE:
+        w->active = wParam != 0;
+        if (hasCaption(*w)) paintFrame(*w);
+        return TRUE;
+    case WM_ACTIVATE:
+        if (wParam != WA_INACTIVE && !w->iconic) SetFocus(hwnd);
+        return 0;
+    case WM_SETTEXT:
+        w->text = lParam ? (LPCSTR)lParam : "";
+        if (isTopLevel(*w)) {
+            if (w->native) display::current()->setTitle(w->native, w->text);
+            w->ncDirty = true;
+        } else {
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return TRUE;
+    case WM_GETTEXT: {
+        int size = wParam;
+        LPSTR buffer = (LPSTR)lParam;
+        if (!buffer || size <= 0) return 0;
+        int n = (int)std::min<size_t>(w->text.size(), (size_t)size - 1);
+        memcpy(buffer, w->text.data(), n);
+        buffer[n] = 0;
+        return n;
+    }
+    case WM_GETTEXTLENGTH:
+        return (LRESULT)w->text.size();
+    case WM_NCHITTEST:
+        return hitTest(*w, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam));
+    case WM_NCLBUTTONDOWN:
+        nonClientButtonDown(hwnd, (int)wParam, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam));
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        // A double-click on the system menu box closes, as users of this
+        // look expect; anywhere else it is a second click.
+        if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
+            PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            nonClientButtonDown(hwnd, (int)wParam, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam));
+        return 0;
+    case WM_SYSKEYDOWN: {
+        Window *top = topLevelOf(hwnd);
+        if (!top) return 0;
+        if (wParam == VK_F4) PostMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_SPACE && (top->style & WS_SYSMENU))
+            SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return 0;
+    }
+    case WM_SYSCOMMAND:
+        return systemCommand(hwnd, wParam, lParam);
+    case WM_SETCURSOR:
+        return 0;
+    }
+    return 0;
+}

@@ -1,0 +1,242 @@
+// Backend events become input messages: keys go to the focus, the mouse to
+// the window under it (or the capture), and the window system's own events
+// (expose, close, iconify, focus) act on the windows at once.
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "window.h"
+
+namespace user {
+namespace {
+
+struct Input {
+    MSG msg;
+    std::string text;  // what a key types
+};
+
+std::deque<Input> inputs;
+HWND capture = 0;
+bool shiftDown = false, ctrlDown = false, altDown = false, buttonDown = false;
+std::string pendingText;
+UINT pendingKey = 0;
+
+struct LastClick {
+    HWND hwnd = 0;
+    int hit = 0;
+    uint32_t time = 0;
+    int x = 0, y = 0;
+} lastClick;
+
+constexpr uint32_t kDoubleClickMs = 500;
+constexpr int kDoubleClickSlop = 4;
+
+Window *byNative(display::NativeId id) {
+    for (HWND t : topLevels())
+        if (Window *w = find(t); w && w->native == id) return w;
+    return nullptr;
+}
+
+// The deepest visible child of w under the point (window coordinates of w).
+HWND childAt(Window &w, int x, int y) {
+    RECT c = clientInWindow(w);
+    if (x < c.left || y < c.top || x >= c.right || y >= c.bottom) return w.hwnd;
+    int cx = x - c.left, cy = y - c.top;
+    for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+        Window *k = find(*it);
+        if (!k || !k->visible) continue;
+        if (cx >= k->rect.left && cx < k->rect.right && cy >= k->rect.top && cy < k->rect.bottom)
+            return childAt(*k, cx - k->rect.left, cy - k->rect.top);
+    }
+    return w.hwnd;
+}
+
+bool enabledChain(HWND hwnd) {
+    for (Window *w = find(hwnd); w; w = isTopLevel(*w) ? nullptr : find(w->parent))
+        if (!w->enabled) return false;
+    return true;
+}
+
+// The modal box that keeps a disabled window from input: the newest
+// enabled, visible window it owns.
+HWND modalPopupOf(HWND hwnd) {
+    HWND found = 0;
+    for (HWND t : topLevels())
+        if (Window *w = find(t); w && w->owner == hwnd && w->visible && !w->iconic) found = t;
+    if (!found) return 0;
+    Window *f = find(found);
+    return f->enabled ? found : modalPopupOf(found);
+}
+
+void queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t time, int sx, int sy,
+           const std::string &text = {}) {
+    inputs.push_back({{hwnd, message, wParam, lParam, time, {sx, sy}}, text});
+}
+
+WPARAM mouseKeys() {
+    return (buttonDown ? MK_LBUTTON : 0) | (shiftDown ? MK_SHIFT : 0) | (ctrlDown ? MK_CONTROL : 0);
+}
+
+void pointer(const display::Event &e, Window &top) {
+    int sx = e.rootX, sy = e.rootY;
+    HWND target = capture && find(capture) ? capture : childAt(top, e.x, e.y);
+    if (!capture && !enabledChain(target)) {
+        if (e.kind == display::EventKind::ButtonDown)
+            if (HWND popup = modalPopupOf(top.hwnd)) activate(popup, WA_CLICKACTIVE);
+        return;
+    }
+    if (e.kind == display::EventKind::ButtonDown && e.button == 1 && !top.active && !capture)
+        activate(top.hwnd, WA_CLICKACTIVE);
+    Window *w = find(target);
+    if (!w) return;
+    int hit = HTCLIENT;
+    if (!capture) hit = (int)call(target, WM_NCHITTEST, 0, MAKELPARAM(sx, sy));
+    POINT pt{sx, sy};
+    ScreenToClient(target, &pt);
+    LPARAM clientPos = MAKELPARAM(pt.x, pt.y), screenPos = MAKELPARAM(sx, sy);
+    using K = display::EventKind;
+    if (e.kind == K::Motion) {
+        if (hit == HTCLIENT) queue(target, WM_MOUSEMOVE, mouseKeys(), clientPos, e.time, sx, sy);
+        return;
+    }
+    if (e.button != 1 && e.button != 3) return;
+    bool left = e.button == 1;
+    if (e.kind == K::ButtonDown) {
+        if (left) buttonDown = true;
+        bool dbl = left && lastClick.hwnd == target && lastClick.hit == hit &&
+                   e.time - lastClick.time <= kDoubleClickMs &&
+                   std::abs(sx - lastClick.x) <= kDoubleClickSlop &&
+                   std::abs(sy - lastClick.y) <= kDoubleClickSlop;
+        lastClick = dbl ? LastClick{} : LastClick{target, hit, e.time, sx, sy};
+        if (hit == HTCLIENT) {
+            UINT m = !left ? WM_RBUTTONDOWN
+                           : (dbl && (w->cls->wc.style & CS_DBLCLKS)) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+            queue(target, m, mouseKeys(), clientPos, e.time, sx, sy);
+        } else if (left) {
+            queue(target, dbl ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, (WPARAM)hit, screenPos, e.time,
+                  sx, sy);
+        }
+    } else {
+        if (left) buttonDown = false;
+        if (hit == HTCLIENT)
+            queue(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, mouseKeys(), clientPos, e.time, sx, sy);
+    }
+}
+
+void key(const display::Event &e, bool down) {
+    if (e.vk == VK_SHIFT) shiftDown = down;
+    if (e.vk == VK_CONTROL) ctrlDown = down;
+    if (e.vk == VK_MENU) altDown = down;
+    bool alt = (e.mods & display::ModAlt) || (altDown && e.vk != VK_MENU);
+    HWND target = GetFocus();
+    if (!target) target = activeWindow();
+    if (!target) return;
+    Window *top = topLevelOf(target);
+    if (!top || !top->enabled) return;
+    UINT m = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    // lParam: a repeat count of one, the context bit for Alt, the
+    // transition bit for a release.
+    LONG lp = 1 | (alt ? (1L << 29) : 0) | (down ? 0 : (1L << 30) | (1L << 31));
+    queue(target, m, (WPARAM)e.vk, (LPARAM)lp, e.time, 0, 0, down ? std::string(e.text) : std::string());
+}
+
+}  // namespace
+
+void translate(const display::Event &e) {
+    using K = display::EventKind;
+    shiftDown = e.mods & display::ModShift ? true : (e.vk == VK_SHIFT ? shiftDown : false);
+    ctrlDown = e.mods & display::ModCtrl ? true : (e.vk == VK_CONTROL ? ctrlDown : false);
+    Window *top = byNative(e.window);
+    switch (e.kind) {
+    case K::KeyDown: key(e, true); return;
+    case K::KeyUp: key(e, false); return;
+    default: break;
+    }
+    if (!top) return;
+    HWND hwnd = top->hwnd;
+    switch (e.kind) {
+    case K::ButtonDown:
+    case K::ButtonUp:
+    case K::Motion: pointer(e, *top); break;
+    case K::Expose:
+        top->dirty = top->surface.bounds();
+        break;
+    case K::FocusIn:
+        if (!top->enabled) {
+            if (HWND popup = modalPopupOf(hwnd)) activate(popup, WA_ACTIVE);
+        } else if (!top->active && top->visible && !top->iconic) {
+            activate(hwnd, WA_ACTIVE);
+        }
+        break;
+    case K::FocusOut: break;
+    case K::CloseRequest:
+        if (top->enabled) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case K::Iconified:
+        if (!top->iconic) ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+        break;
+    case K::Restored:
+        if (top->iconic) ShowWindow(hwnd, SW_RESTORE);
+        break;
+    case K::Configured: {
+        int w = top->rect.right - top->rect.left, h = top->rect.bottom - top->rect.top;
+        top->rect = {e.x, e.y, e.x + w, e.y + h};
+        break;
+    }
+    default: break;
+    }
+}
+
+bool takeInput(MSG &msg) {
+    while (!inputs.empty()) {
+        Input in = inputs.front();
+        inputs.pop_front();
+        if (!find(in.msg.hwnd)) continue;
+        msg = in.msg;
+        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+            pendingText = in.text;
+            pendingKey = msg.message;
+        } else {
+            pendingText.clear();
+            pendingKey = 0;
+        }
+        return true;
+    }
+    return false;
+}
+
+// TranslateMessage: a key that types text brings WM_CHAR (WM_SYSCHAR with
+// Alt) for each of its bytes, ahead of any further input.
+void noteKeyMessage(const MSG &msg) {
+    if (msg.message != pendingKey || pendingText.empty()) return;
+    UINT m = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    for (unsigned char c : pendingText) PostMessage(msg.hwnd, m, (WPARAM)c, msg.lParam);
+    pendingText.clear();
+    pendingKey = 0;
+}
+
+}  // namespace user
+
+using namespace user;
+
+HWND SetCapture(HWND hwnd) {
+    HWND old = capture;
+    capture = find(hwnd) ? hwnd : 0;
+    return old;
+}
+
+void ReleaseCapture(void) { capture = 0; }
+
+HWND GetCapture(void) { return find(capture) ? capture : 0; }
+
+int GetKeyState(int vk) {
+    bool down = false;
+    switch (vk) {
+    case VK_SHIFT: down = shiftDown; break;
+    case VK_CONTROL: down = ctrlDown; break;
+    case VK_MENU: down = altDown; break;
+    case VK_LBUTTON: down = buttonDown; break;
+    }
+    return down ? (int)(int16_t)0x8000 : 0;
+}

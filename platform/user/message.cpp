@@ -1,0 +1,143 @@
+// The message loop: posted messages first, then input from the backend,
+// then WM_PAINT for a window that needs it, then WM_QUIT.  A modal loop is
+// the same loop, nested.
+#include <deque>
+
+#include "window.h"
+
+namespace user {
+namespace {
+
+std::deque<MSG> posted;
+bool quitPending = false;
+int quitCode = 0;
+
+}  // namespace
+
+bool waitForInput(int timeoutMs) {
+    display::Backend *b = display::current();
+    if (!b) return false;
+    presentAll();
+    display::Event e;
+    if (!b->nextEvent(e, timeoutMs)) return false;
+    translate(e);
+    return true;
+}
+
+}  // namespace user
+
+using namespace user;
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd != HWND_BROADCAST && hwnd != 0 && !find(hwnd)) return FALSE;
+    display::Backend *b = display::current();
+    posted.push_back({hwnd, message, wParam, lParam, b ? b->now() : 0, {0, 0}});
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    quitPending = true;
+    quitCode = exitCode;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == HWND_BROADCAST) {
+        // Every top-level window of the process, each handled before the
+        // call returns.
+        std::vector<HWND> all = topLevels();
+        for (HWND t : all)
+            if (find(t)) call(t, message, wParam, lParam);
+        return 0;
+    }
+    return call(hwnd, message, wParam, lParam);
+}
+
+namespace user {
+
+// One message if there is one: 1 a message, 0 WM_QUIT, -1 nothing to do.
+int fetch(MSG &msg) {
+    display::Backend *b = display::current();
+    for (;;) {
+        while (!posted.empty()) {
+            MSG m = posted.front();
+            posted.pop_front();
+            if (m.hwnd == HWND_BROADCAST) {
+                for (HWND t : std::vector<HWND>(topLevels())) PostMessage(t, m.message, m.wParam, m.lParam);
+                continue;
+            }
+            if (m.hwnd && !find(m.hwnd)) continue;
+            msg = m;
+            return 1;
+        }
+        // Everything the backend already has, translated, before anything else.
+        if (b) {
+            display::Event e;
+            while (b->nextEvent(e, 0)) translate(e);
+        }
+        if (takeInput(msg)) return 1;
+        if (!posted.empty()) continue;
+        if (HWND h = nextToPaint()) {
+            Window *w = find(h);
+            if (w->ncDirty) paintFrame(*w);
+            if (w->hasUpdate) {
+                msg = {h, WM_PAINT, 0, 0, b ? b->now() : 0, {0, 0}};
+                return 1;
+            }
+            continue;
+        }
+        if (quitPending) {
+            quitPending = false;
+            msg = {0, WM_QUIT, (WPARAM)quitCode, 0, b ? b->now() : 0, {0, 0}};
+            return 0;
+        }
+        presentAll();
+        return -1;
+    }
+}
+
+bool pumpOne(bool &quit) {
+    MSG msg;
+    int got = fetch(msg);
+    if (got < 0) return false;
+    if (got == 0) {
+        quit = true;
+        return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    return true;
+}
+
+}  // namespace user
+
+BOOL GetMessage(LPMSG msg, HWND, UINT, UINT) {
+    for (;;) {
+        int got = fetch(*msg);
+        if (got >= 0) return got;
+        if (!display::current()) {
+            // Nothing can ever arrive: end the loop rather than spin.
+            *msg = {0, WM_QUIT, 0, 0, 0, {0, 0}};
+            return FALSE;
+        }
+        waitForInput(-1);
+    }
+}
+
+BOOL TranslateMessage(const MSG *msg) {
+    if (!msg) return FALSE;
+    noteKeyMessage(*msg);
+    return FALSE;
+}
+
+LRESULT DispatchMessage(const MSG *msg) {
+    if (!msg || !msg->hwnd) return 0;
+    if (msg->message == WM_PAINT) {
+        Window *w = find(msg->hwnd);
+        if (!w || !w->hasUpdate) return 0;
+        LRESULT r = call(msg->hwnd, WM_PAINT, 0, 0);
+        // A procedure that never calls BeginPaint would be asked forever.
+        if ((w = find(msg->hwnd)) && w->hasUpdate) ValidateRect(msg->hwnd, nullptr);
+        return r;
+    }
+    return call(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}

@@ -1,0 +1,543 @@
+// Window classes and the life of a window: creation, destruction, showing,
+// moving, text and the window words.
+#include "window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "controls/controls.h"
+#include "gdi/dc.h"
+#include "kernel/handles.h"
+#include "look.h"
+#include "procs.h"
+
+namespace user {
+namespace {
+
+std::vector<std::unique_ptr<Class>> classes;
+std::vector<HWND> topLevelList;
+
+bool sameName(const std::string &a, LPCSTR b) {
+    if (!b) return false;
+    size_t n = strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; i++) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+Class *findClass(LPCSTR name) {
+    for (auto &c : classes)
+        if (sameName(c->name, name)) return c.get();
+    return nullptr;
+}
+
+void sendSize(HWND hwnd, WPARAM kind) {
+    Window *w = find(hwnd);
+    if (!w) return;
+    RECT c = clientInWindow(*w);
+    if (kind == SIZEICONIC) c = {0, 0, 0, 0};  // an icon has no client area to speak of
+    call(hwnd, WM_SIZE, kind, MAKELPARAM(c.right - c.left, c.bottom - c.top));
+}
+
+void resizeSurface(Window &w) {
+    w.surface.resize(w.rect.right - w.rect.left, w.rect.bottom - w.rect.top, look::kWhite);
+}
+
+// A top-level window that is shown for the first time, or restored from an
+// icon, learns its size before anything of it is on screen.
+void showTopLevel(HWND hwnd, int show) {
+    Window *w = find(hwnd);
+    bool minimize = show == SW_MINIMIZE || show == SW_SHOWMINIMIZED || show == SW_SHOWMINNOACTIVE;
+    bool wasIconic = w->iconic;
+    if (minimize) {
+        if (w->iconic && w->visible) return;
+        w->iconic = true;
+        w->shownOnce = true;
+        sendSize(hwnd, SIZEICONIC);
+        if (!(w = find(hwnd))) return;
+        bool wasVisible = w->visible;
+        w->visible = true;
+        ensureNative(*w);
+        if (wasVisible)
+            display::current()->iconify(w->native);
+        else
+            display::current()->map(w->native, true);
+        deactivate(hwnd);
+        return;
+    }
+    bool first = !w->shownOnce;
+    if (w->visible && !w->iconic) {
+        if (show != SW_SHOWNOACTIVATE && show != SW_SHOWNA) activate(hwnd, WA_ACTIVE);
+        return;
+    }
+    w->shownOnce = true;
+    w->iconic = false;
+    if (first || wasIconic) {
+        sendSize(hwnd, SIZENORMAL);
+        if (!(w = find(hwnd))) return;
+    }
+    w->visible = true;
+    invalidateAll(*w);
+    ensureNative(*w);
+    display::current()->map(w->native, false);
+    if (show != SW_SHOWNOACTIVATE && show != SW_SHOWNA) activate(hwnd, WA_ACTIVE);
+}
+
+void destroyTree(HWND hwnd) {
+    Window *w = find(hwnd);
+    if (!w) return;
+    w->destroying = true;
+    call(hwnd, WM_DESTROY, 0, 0);
+    if (!(w = find(hwnd))) return;
+    std::vector<HWND> kids = w->children;
+    for (HWND k : kids) destroyTree(k);
+    if (!(w = find(hwnd))) return;
+    call(hwnd, WM_NCDESTROY, 0, 0);
+    if (!(w = find(hwnd))) return;
+    if (Window *p = find(w->parent)) {
+        auto &c = p->children;
+        c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
+    }
+    if (w->native) display::current()->destroy(w->native);
+    topLevelList.erase(std::remove(topLevelList.begin(), topLevelList.end(), hwnd),
+                       topLevelList.end());
+    handles::release(hwnd);
+    delete w;
+}
+
+}  // namespace
+
+Window *find(HWND hwnd) { return handles::get<Window>(handles::Kind::Window, hwnd); }
+
+bool isTopLevel(const Window &w) { return !(w.style & WS_CHILD); }
+
+Window *topLevelOf(HWND hwnd) {
+    Window *w = find(hwnd);
+    while (w && !isTopLevel(*w)) w = find(w->parent);
+    return w;
+}
+
+const std::vector<HWND> &topLevels() { return topLevelList; }
+
+RECT insets(const Window &w) {
+    const look::Metrics &m = look::metrics();
+    RECT r{0, 0, 0, 0};
+    // An overlapped window always has a caption; a caption comes with a
+    // one-pixel frame, a dialog frame alone with the wider band.
+    bool caption = hasCaption(w);
+    int frame = 0;
+    if (caption)
+        frame = m.border;
+    else if (w.style & WS_DLGFRAME)
+        frame = m.dlgFrame;
+    else if (w.style & WS_BORDER)
+        frame = m.border;
+    r.left = r.top = r.right = r.bottom = frame;
+    if (caption) r.top += m.caption;
+    if ((w.style & WS_VSCROLL) && w.vscroll.shown()) r.right += m.scrollWidth - (frame ? m.border : 0);
+    return r;
+}
+
+bool hasCaption(const Window &w) {
+    return (w.style & WS_CAPTION) == WS_CAPTION || (isTopLevel(w) && !(w.style & WS_POPUP));
+}
+
+RECT clientInWindow(const Window &w) {
+    RECT in = insets(w);
+    int width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+    RECT r{in.left, in.top, std::max<int>(in.left, width - in.right),
+           std::max<int>(in.top, height - in.bottom)};
+    return r;
+}
+
+POINT windowOrigin(const Window &w) {
+    if (isTopLevel(w)) return {0, 0};
+    Window *p = find(w.parent);
+    if (!p) return {0, 0};
+    POINT c = clientOrigin(*p);
+    return {c.x + w.rect.left, c.y + w.rect.top};
+}
+
+POINT clientOrigin(const Window &w) {
+    POINT o = windowOrigin(w);
+    RECT c = clientInWindow(w);
+    return {o.x + c.left, o.y + c.top};
+}
+
+LRESULT call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window *w = find(hwnd);
+    if (!w) return 0;
+    WNDPROCFN proc = procs::windowProc(w->proc);
+    if (!proc) return DefWindowProc(hwnd, message, wParam, lParam);
+    return proc(hwnd, message, wParam, lParam);
+}
+
+void startUp() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    controls::registerClasses(0);
+}
+
+}  // namespace user
+
+using namespace user;
+
+BOOL RegisterClass(const WNDCLASS *wc) {
+    if (!wc || !wc->lpszClassName || !*wc->lpszClassName || !wc->lpfnWndProc) return FALSE;
+    if (findClass(wc->lpszClassName)) return FALSE;
+    auto c = std::make_unique<Class>();
+    c->name = wc->lpszClassName;
+    c->wc = *wc;
+    c->proc = procs::forWindow(wc->lpfnWndProc);
+    uint32_t pixel;
+    if (wc->hbrBackground > 0 && wc->hbrBackground <= 31 &&
+        handles::kindOf(wc->hbrBackground) != handles::Kind::Brush)
+        c->systemColor = wc->hbrBackground - 1;
+    else if (gdi::brushColor(wc->hbrBackground, pixel))
+        c->background = CreateSolidBrush(gdi::toColorRef(pixel));
+    classes.push_back(std::move(c));
+    return TRUE;
+}
+
+HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
+    startUp();
+    Class *cls = findClass(className);
+    if (!cls) return 0;
+    if ((style & WS_CHILD) && !find(parent)) return 0;
+    auto *w = new Window;
+    w->hwnd = handles::allocate(handles::Kind::Window, w);
+    if (!w->hwnd) {
+        delete w;
+        return 0;
+    }
+    HWND hwnd = w->hwnd;
+    w->cls = cls;
+    w->proc = cls->proc;
+    w->style = style & ~(WS_VISIBLE | WS_DISABLED);
+    w->enabled = !(style & WS_DISABLED);
+    w->text = title ? title : "";
+    w->instance = instance;
+    w->extra.assign(std::max(0, cls->wc.cbWndExtra), 0);
+    if (style & WS_CHILD) {
+        w->parent = parent;
+        w->id = menuOrId;
+        find(parent)->children.push_back(hwnd);
+    } else {
+        w->owner = find(parent) ? parent : 0;
+        if (x == CW_USEDEFAULT) x = y = 0;
+        if (width == CW_USEDEFAULT) {
+            width = GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
+            height = GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
+        }
+        topLevelList.push_back(hwnd);
+    }
+    w->rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
+    if (!(style & WS_CHILD)) resizeSurface(*w);
+
+    CREATESTRUCT cs{param, instance, menuOrId, parent, height, width, y, x, (LONG)style, title,
+                    className};
+    if (call(hwnd, WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    if (!find(hwnd)) return 0;
+    if (style & WS_CHILD) sendSize(hwnd, SIZENORMAL);
+    if ((style & WS_VISIBLE) && find(hwnd)) ShowWindow(hwnd, SW_SHOW);
+    return find(hwnd) ? hwnd : 0;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    Window *w = find(hwnd);
+    if (!w || w->destroying) return FALSE;
+    if (w->visible) ShowWindow(hwnd, SW_HIDE);
+    if (!(w = find(hwnd))) return TRUE;
+    // Popups owned by this window go with it.
+    if (isTopLevel(*w)) {
+        std::vector<HWND> owned;
+        for (HWND t : topLevelList)
+            if (Window *o = find(t); o && o->owner == hwnd) owned.push_back(t);
+        for (HWND o : owned) DestroyWindow(o);
+    }
+    focusGone(hwnd);
+    destroyTree(hwnd);
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND hwnd, int show) {
+    Window *w = find(hwnd);
+    if (!w) return FALSE;
+    BOOL was = w->visible;
+    if (!isTopLevel(*w)) {
+        bool want = show != SW_HIDE;
+        if (want == w->visible) return was;
+        if (!want) {
+            focusGone(hwnd);
+            if (!(w = find(hwnd))) return was;
+        }
+        w->visible = want;
+        if (Window *p = find(w->parent)) {
+            RECT r = w->rect;
+            invalidateClient(*p, &r, true);
+        }
+        return was;
+    }
+    if (show == SW_HIDE) {
+        if (!w->visible) return was;
+        w->visible = false;
+        if (w->native) display::current()->unmap(w->native);
+        deactivate(hwnd);
+        focusGone(hwnd);
+        return was;
+    }
+    showTopLevel(hwnd, show);
+    return was;
+}
+
+void UpdateWindow(HWND hwnd) {
+    Window *top = topLevelOf(hwnd);
+    if (!top) return;
+    // Paint this window and its children now, parents first.
+    for (;;) {
+        HWND next = 0;
+        std::vector<HWND> stack{hwnd};
+        while (!stack.empty() && !next) {
+            HWND h = stack.back();
+            stack.pop_back();
+            Window *w = find(h);
+            if (!w || !w->visible) continue;
+            if (w->hasUpdate || w->ncDirty) next = h;
+            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(*it);
+        }
+        if (!next) break;
+        Window *w = find(next);
+        if (w->ncDirty) paintFrame(*w);
+        if (w->hasUpdate)
+            call(next, WM_PAINT, 0, 0);
+        if ((w = find(next)) && w->hasUpdate) ValidateRect(next, nullptr);  // a handler that never painted
+    }
+}
+
+void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    Window *w = find(hwnd);
+    if (!w) return;
+    width = std::max(0, width);
+    height = std::max(0, height);
+    RECT old = w->rect;
+    RECT now{x, y, x + width, y + height};
+    bool sized = old.right - old.left != width || old.bottom - old.top != height;
+    bool moved = old.left != x || old.top != y;
+    if (!sized && !moved) return;
+    w->rect = now;
+    if (isTopLevel(*w)) {
+        if (sized) {
+            resizeSurface(*w);
+            invalidateAll(*w);
+        }
+        if (w->native) display::current()->move(w->native, x, y, width, height);
+    } else if (Window *p = find(w->parent)) {
+        if (w->visible) {
+            invalidateClient(*p, &old, true);
+            invalidateAll(*w);
+        }
+        (void)repaint;
+    }
+    if (sized) sendSize(hwnd, w->iconic ? SIZEICONIC : SIZENORMAL);
+}
+
+void SetWindowText(HWND hwnd, LPCSTR text) {
+    if (!find(hwnd)) return;
+    SendMessage(hwnd, WM_SETTEXT, 0, (LPARAM)(text ? text : ""));
+}
+
+int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
+    if (!find(hwnd) || !buffer || size <= 0) return 0;
+    return (int)SendMessage(hwnd, WM_GETTEXT, (WPARAM)size, (LPARAM)buffer);
+}
+
+int GetWindowTextLength(HWND hwnd) {
+    if (!find(hwnd)) return 0;
+    return (int)SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0);
+}
+
+void GetWindowRect(HWND hwnd, LPRECT rect) {
+    Window *w = find(hwnd);
+    if (!w || !rect) return;
+    if (isTopLevel(*w)) {
+        *rect = w->rect;
+        return;
+    }
+    POINT o{0, 0};
+    ClientToScreen(w->parent, &o);
+    *rect = {o.x + w->rect.left, o.y + w->rect.top, o.x + w->rect.right, o.y + w->rect.bottom};
+}
+
+void GetClientRect(HWND hwnd, LPRECT rect) {
+    Window *w = find(hwnd);
+    if (!w || !rect) return;
+    RECT c = clientInWindow(*w);
+    *rect = {0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+void ClientToScreen(HWND hwnd, POINT *pt) {
+    Window *w = find(hwnd);
+    Window *top = topLevelOf(hwnd);
+    if (!w || !top || !pt) return;
+    POINT c = clientOrigin(*w);
+    pt->x += top->rect.left + c.x;
+    pt->y += top->rect.top + c.y;
+}
+
+void ScreenToClient(HWND hwnd, POINT *pt) {
+    Window *w = find(hwnd);
+    Window *top = topLevelOf(hwnd);
+    if (!w || !top || !pt) return;
+    POINT c = clientOrigin(*w);
+    pt->x -= top->rect.left + c.x;
+    pt->y -= top->rect.top + c.y;
+}
+
+void AdjustWindowRect(LPRECT rect, DWORD style, BOOL) {
+    if (!rect) return;
+    Window probe;
+    probe.style = style;
+    RECT in = insets(probe);
+    rect->left -= in.left;
+    rect->top -= in.top;
+    rect->right += in.right;
+    rect->bottom += in.bottom;
+}
+
+BOOL IsWindow(HWND hwnd) { return find(hwnd) != nullptr; }
+
+BOOL IsWindowVisible(HWND hwnd) {
+    for (Window *w = find(hwnd); w; w = find(w->parent)) {
+        if (!w->visible) return FALSE;
+        if (isTopLevel(*w)) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    Window *w = find(hwnd);
+    return w && w->enabled;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    Window *w = find(hwnd);
+    return w && w->iconic;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    Window *w = find(hwnd);
+    if (!w) return FALSE;
+    BOOL wasDisabled = !w->enabled;
+    bool want = enable != FALSE;
+    if (w->enabled == want) return wasDisabled;
+    w->enabled = want;
+    if (!want) focusGone(hwnd);
+    call(hwnd, WM_ENABLE, want, 0);
+    return wasDisabled;
+}
+
+HWND GetParent(HWND hwnd) {
+    Window *w = find(hwnd);
+    if (!w) return 0;
+    return isTopLevel(*w) ? w->owner : w->parent;
+}
+
+WORD GetWindowWord(HWND hwnd, int index) {
+    Window *w = find(hwnd);
+    if (!w) return 0;
+    switch (index) {
+    case GWW_ID: return w->id;
+    case GWW_HINSTANCE: return w->instance;
+    case GWW_HWNDPARENT: return GetParent(hwnd);
+    }
+    if (index >= 0 && index + 2 <= (int)w->extra.size()) {
+        WORD v;
+        memcpy(&v, &w->extra[index], 2);
+        return v;
+    }
+    return 0;
+}
+
+WORD SetWindowWord(HWND hwnd, int index, WORD value) {
+    Window *w = find(hwnd);
+    if (!w) return 0;
+    WORD old = GetWindowWord(hwnd, index);
+    if (index == GWW_ID)
+        w->id = value;
+    else if (index >= 0 && index + 2 <= (int)w->extra.size())
+        memcpy(&w->extra[index], &value, 2);
+    return old;
+}
+
+LONG GetWindowLong(HWND hwnd, int index) {
+    Window *w = find(hwnd);
+    if (!w) return 0;
+    if (index == GWL_WNDPROC) return (LONG)w->proc;
+    if (index == GWL_STYLE) return (LONG)(w->style | (w->visible ? WS_VISIBLE : 0) |
+                                          (w->enabled ? 0 : WS_DISABLED));
+    if (index >= 0 && index + 4 <= (int)w->extra.size()) {
+        LONG v;
+        memcpy(&v, &w->extra[index], 4);
+        return v;
+    }
+    return 0;
+}
+
+LONG SetWindowLong(HWND hwnd, int index, LONG value) {
+    Window *w = find(hwnd);
+    if (!w) return 0;
+    LONG old = GetWindowLong(hwnd, index);
+    if (index == GWL_WNDPROC) {
+        // Only a live procedure reference replaces a window's procedure: a
+        // stray number would leave the window deaf.
+        if (procs::windowProc((FARPROC)value)) w->proc = (FARPROC)value;
+        else return 0;
+    } else if (index == GWL_STYLE) {
+        w->style = ((DWORD)value & ~(WS_VISIBLE | WS_DISABLED));
+    } else if (index >= 0 && index + 4 <= (int)w->extra.size()) {
+        memcpy(&w->extra[index], &value, 4);
+    }
+    return old;
+}
+
+LRESULT CallWindowProc(FARPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROCFN fn = procs::windowProc(proc);
+    if (!fn) return 0;
+    return fn(hwnd, message, wParam, lParam);
+}
+
+FARPROC MakeProcInstance(WNDPROCFN proc, HINSTANCE) { return procs::forWindow(proc); }
+FARPROC MakeProcInstance(DLGPROCFN proc, HINSTANCE) { return procs::forDialog(proc); }
+void FreeProcInstance(FARPROC proc) { procs::release(proc); }
+
+int GetSystemMetrics(int index) {
+    const look::Metrics &m = look::metrics();
+    display::Backend *b = display::current();
+    switch (index) {
+    case SM_CXSCREEN: return b ? b->screenWidth() : 640;
+    case SM_CYSCREEN: return b ? b->screenHeight() : 480;
+    case SM_CXVSCROLL: return m.scrollWidth;
+    case SM_CYHSCROLL: return m.scrollWidth;
+    case SM_CYCAPTION: return m.caption + m.border;
+    case SM_CXBORDER: case SM_CYBORDER: return m.border;
+    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return m.dlgFrame;
+    case SM_CYVTHUMB: case SM_CXHTHUMB: return m.scrollArrow;
+    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return m.iconSize;
+    case SM_CYMENU: return m.menuItem;
+    case SM_CYVSCROLL: case SM_CXHSCROLL: return m.scrollArrow;
+    case SM_CXSIZE: case SM_CYSIZE: return m.captionBox;
+    }
+    return 0;
+}

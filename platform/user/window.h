@@ -1,0 +1,124 @@
+// The window manager's own view of a window, shared by the files of USER.
+// The program and the controls never see it: they hold HWNDs.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "gdi/surface.h"
+
+namespace user {
+
+struct Class {
+    std::string name;
+    WNDCLASS wc{};
+    FARPROC proc = 0;
+    // The class keeps a background brush of its own with the colour of the
+    // one it was given, so the program deleting its brush while windows of
+    // the class live never leaves them without a background.
+    HBRUSH background = 0;
+    int systemColor = -1;  // hbrBackground given as COLOR_* + 1
+};
+
+struct ScrollBar {
+    int min = 0, max = 0, pos = 0;
+    bool shown() const { return max > min; }
+};
+
+struct Window {
+    HWND hwnd = 0;
+    Class *cls = nullptr;
+    FARPROC proc = 0;
+    HWND parent = 0;               // child windows
+    HWND owner = 0;                // top-level windows: popups, dialogs, boxes
+    std::vector<HWND> children;    // bottom to top: later ones paint over earlier ones
+    DWORD style = 0;
+    std::string text;
+    WORD id = 0;
+    HINSTANCE instance = 0;
+    RECT rect{};                   // top-level: screen; child: the parent's client area
+    bool visible = false, enabled = true, iconic = false, shownOnce = false;
+    bool destroying = false, active = false;
+
+    RECT update{};                 // client coordinates; empty when none
+    bool hasUpdate = false, erase = false, ncDirty = false;
+
+    // Top-level windows only.
+    display::NativeId native = 0;
+    gdi::Surface surface;
+    gdi::Box dirty;                // surface coordinates, to present
+    HMENU systemMenu = 0;
+
+    ScrollBar vscroll;
+    std::vector<uint8_t> extra;
+};
+
+Window *find(HWND hwnd);
+bool isTopLevel(const Window &w);
+Window *topLevelOf(HWND hwnd);
+// Every top-level window, in creation order.
+const std::vector<HWND> &topLevels();
+
+// Insets of the non-client area: what lies between the window's rectangle
+// and its client rectangle.
+RECT insets(const Window &w);
+bool hasCaption(const Window &w);
+// The client rectangle in the window's own coordinates (0, 0 = its corner).
+RECT clientInWindow(const Window &w);
+// Where the window's corner lies on its top-level window's surface.
+POINT windowOrigin(const Window &w);
+POINT clientOrigin(const Window &w);  // on the surface
+
+LRESULT call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Painting (paint.cpp).
+void invalidateClient(Window &w, const RECT *rect, bool erase);
+void invalidateAll(Window &w);  // frame and client, and the children
+void markDirty(Window &w, const gdi::Box &surfaceBox);
+HWND nextToPaint();             // pre-order, parents before children
+void paintFrame(Window &w);     // draws the non-client area now
+void presentAll();
+void ensureNative(Window &w);
+void giveIcon(display::NativeId native, HICON icon);  // the window manager's icon
+
+// Focus and activation (focus.cpp).
+void activate(HWND hwnd, int how);
+void deactivate(HWND hwnd);
+void focusGone(HWND destroyed);
+HWND activeWindow();
+
+// Input (input.cpp).
+void translate(const display::Event &e);
+bool takeInput(MSG &msg);
+void noteKeyMessage(const MSG &msg);
+
+// Non-client area (nonclient.cpp).
+LRESULT hitTest(Window &w, int screenX, int screenY);
+void drawFrame(Window &w);
+void nonClientButtonDown(HWND hwnd, int hit, int screenX, int screenY);
+void moveByKeyboard(HWND hwnd);
+// The system menu box, in screen coordinates, for the menu to drop from.
+RECT systemMenuBox(const Window &w);
+
+// Scroll bars (scrollbar.cpp).
+RECT scrollBarRect(const Window &w);  // window coordinates; empty when hidden
+void drawScrollBar(Window &w);
+void trackScrollBar(HWND hwnd, int screenX, int screenY);
+
+// The message loop's wait: one event translated, waiting up to timeoutMs.
+bool waitForInput(int timeoutMs);
+
+// The system menu, opened and tracked (menu.cpp).  Returns after the
+// chosen command, if any, was sent.
+void trackSystemMenu(HWND hwnd, bool byKeyboard);
+
+void startUp();
+
+// Handles one message without waiting for one: false when there was none
+// (quit set when it was WM_QUIT).  Tests pump with it until idle.
+bool pumpOne(bool &quit);
+
+}  // namespace user

@@ -1,0 +1,229 @@
+// The faces: the metrics the program's layout is built on, at 96 DPI and on
+// a dense screen; measuring; bytes that are not UTF-8; mnemonics; and what
+// happens when the font files are missing.
+#include "gdi/font.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using gdi::Box;
+using gdi::Face;
+using gdi::Font;
+using gdi::Surface;
+
+constexpr uint32_t kPaper = 0xFFFFFF, kInk = 0x000000;
+
+class FontTest : public ::testing::Test {
+protected:
+    void TearDown() override { Font::setDpi(96); }
+
+    static int measure(Face face, const std::string &s) {
+        return Font::get(face).measure(s.data(), static_cast<int>(s.size()));
+    }
+
+    // The box of all pixels that are not paper; empty when nothing was drawn.
+    static Box inkBox(const Surface &s) {
+        Box box;
+        for (int y = 0; y < s.height; y++)
+            for (int x = 0; x < s.width; x++)
+                if (s.at(x, y) != kPaper) box = box.unite({x, y, x + 1, y + 1});
+        return box;
+    }
+
+    static Surface drawn(Face face, const std::string &s, int x = 2, int y = 2) {
+        Surface surface;
+        surface.resize(200, 40, kPaper);
+        Font::get(face).draw(surface, x, y, s.data(), static_cast<int>(s.size()), kInk,
+                             surface.bounds());
+        return surface;
+    }
+};
+
+// The program's cxChar and cyLine come from these, and its layout is sized
+// for 7 and 16 at 96 DPI.
+TEST_F(FontTest, SystemFontIsSevenBySixteenAt96Dpi) {
+    Font::setDpi(96);
+    const gdi::Metrics &m = Font::get(Face::System).metrics();
+    EXPECT_EQ(m.aveCharWidth, 7);
+    EXPECT_EQ(m.height + m.externalLeading, 16);
+    EXPECT_EQ(m.height, m.ascent + m.descent);
+    EXPECT_GE(m.maxCharWidth, m.aveCharWidth);
+
+    const gdi::Metrics &f = Font::get(Face::Fixed).metrics();
+    EXPECT_EQ(f.aveCharWidth, 7);
+    EXPECT_EQ(f.height + f.externalLeading, 16);
+    EXPECT_EQ(measure(Face::Fixed, "iiii"), measure(Face::Fixed, "WWWW"));
+}
+
+TEST_F(FontTest, MetricsScaleWithTheDpi) {
+    Font::setDpi(96);
+    gdi::Metrics at96 = Font::get(Face::System).metrics();
+    int word96 = measure(Face::System, "Associate");
+    Font::setDpi(192);
+    const gdi::Metrics &at192 = Font::get(Face::System).metrics();
+    EXPECT_NEAR(at192.aveCharWidth, 14, 1);
+    EXPECT_NEAR(at192.height + at192.externalLeading, 32, 1);
+    EXPECT_NEAR(at192.height, 2 * at96.height, 1);
+    EXPECT_NEAR(at192.ascent, 2 * at96.ascent, 1);
+    EXPECT_NEAR(measure(Face::System, "Associate"), 2 * word96, 9);
+    EXPECT_NEAR(Font::get(Face::Fixed).metrics().aveCharWidth, 14, 1);
+}
+
+TEST_F(FontTest, MeasureIsTheSumOfTheAdvances) {
+    EXPECT_EQ(measure(Face::System, ""), 0);
+    EXPECT_EQ(Font::get(Face::System).measure(nullptr, 5), 0);
+    EXPECT_EQ(measure(Face::System, "NOTEPAD"),
+              measure(Face::System, "NOTE") + measure(Face::System, "PAD"));
+    EXPECT_GT(measure(Face::System, "W"), measure(Face::System, "i"));
+    // Only count bytes are read.
+    EXPECT_EQ(Font::get(Face::System).measure("abcdef", 3), measure(Face::System, "abc"));
+}
+
+TEST_F(FontTest, TextSitsOnItsBaselineInsideItsCell) {
+    const gdi::Metrics &m = Font::get(Face::System).metrics();
+    Box x = inkBox(drawn(Face::System, "x", 2, 2));
+    EXPECT_EQ(x.bottom, 2 + m.ascent);  // no descent: the ink ends on the baseline
+    EXPECT_GE(x.left, 2);
+    EXPECT_LE(x.right, 2 + measure(Face::System, "x"));
+    Box g = inkBox(drawn(Face::System, "g", 2, 2));
+    EXPECT_GT(g.bottom, 2 + m.ascent);
+    EXPECT_LE(g.bottom, 2 + m.height);
+    Box e = inkBox(drawn(Face::System, "\xc3\x89", 2, 2));  // É reaches into the leading
+    EXPECT_GE(e.top, 2);
+}
+
+TEST_F(FontTest, DrawingStaysInTheClip) {
+    Surface s;
+    s.resize(100, 30, kPaper);
+    Box clip{10, 5, 30, 12};
+    Font::get(Face::System).draw(s, 4, 2, "WWWWWWWW", 8, kInk, clip);
+    Box ink = inkBox(s);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.left, clip.left);
+    EXPECT_GE(ink.top, clip.top);
+    EXPECT_LE(ink.right, clip.right);
+    EXPECT_LE(ink.bottom, clip.bottom);
+    // Text far off the surface draws nothing and does not crash.
+    Font::get(Face::System).draw(s, -5000, -5000, "WWW", 3, 0xFF0000, s.bounds());
+    Font::get(Face::System).draw(s, 99, 29, "WWW", 3, 0xFF0000, s.bounds());
+}
+
+struct Decoding {
+    const char *bytes;
+    uint32_t codepoint;
+    int length;
+};
+
+TEST_F(FontTest, Utf8DecodesValidSequencesAndTakesOtherBytesAsLatin1) {
+    const Decoding cases[] = {
+        {"A", 'A', 1},
+        {"\xc3\xa9", 0xE9, 2},
+        {"\xe2\x82\xac", 0x20AC, 3},
+        {"\xf0\x9f\x98\x80", 0x1F600, 4},
+        {"\xe9t\xe9", 0xE9, 1},        // Latin-1 é
+        {"\x80", 0x80, 1},             // a lone continuation byte
+        {"\xc0\x80", 0xC0, 1},         // overlong
+        {"\xed\xa0\x80", 0xED, 1},     // a surrogate
+        {"\xe2\x82", 0xE2, 1},         // cut off by the end of the text
+        {"\xf5\x80\x80\x80", 0xF5, 1}, // beyond U+10FFFF
+        {"\xc3(", 0xC3, 1},            // not followed by a continuation
+    };
+    for (const Decoding &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        int length = 0;
+        EXPECT_EQ(gdi::decodeUtf8(c.bytes, static_cast<int>(std::strlen(c.bytes)), length),
+                  c.codepoint);
+        EXPECT_EQ(length, c.length);
+    }
+    int length = 0;
+    EXPECT_EQ(gdi::decodeUtf8("\xc3\xa9", 1, length), 0xC3u);  // count ends the sequence
+}
+
+// A file name in an 8-bit code page shows its letters, and a byte with no
+// glyph still shows as a box.
+TEST_F(FontTest, InvalidBytesMeasureAndDrawAsVisibleGlyphs) {
+    EXPECT_EQ(measure(Face::System, "caf\xe9"), measure(Face::System, "caf\xc3\xa9"));
+    EXPECT_EQ(measure(Face::System, "\xe2\x82"),
+              measure(Face::System, "\xc3\xa2") + measure(Face::System, "\xc2\x82"));
+    for (const char *bytes : {"\xe9", "\xff", "\x80", "\x9f", "\xc0\x80", "\x01"}) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_GT(measure(Face::System, bytes), 0);
+        EXPECT_FALSE(inkBox(drawn(Face::System, bytes)).empty());
+        EXPECT_FALSE(inkBox(drawn(Face::Fixed, bytes)).empty());
+    }
+}
+
+struct MnemonicCase {
+    const char *text;
+    const char *shown;
+};
+
+TEST_F(FontTest, MnemonicsStripAndMeasure) {
+    const MnemonicCase cases[] = {
+        {"&Add", "Add"}, {"A&&B", "A&B"}, {"&", ""},         {"x&", "x"},
+        {"", ""},        {"&&&x", "&x"},  {"&\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+    };
+    Font &font = Font::get(Face::System);
+    for (const MnemonicCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(gdi::stripMnemonic(c.text), c.shown);
+        EXPECT_EQ(gdi::measureMnemonic(font, c.text), measure(Face::System, c.shown));
+    }
+    EXPECT_EQ(gdi::stripMnemonic(nullptr), "");
+}
+
+TEST_F(FontTest, MnemonicUnderlinesItsCharacterBelowTheBaseline) {
+    Font &font = Font::get(Face::System);
+    const gdi::Metrics &m = font.metrics();
+    auto draw = [&](const char *text, bool underline) {
+        Surface s;
+        s.resize(120, 30, kPaper);
+        gdi::drawMnemonic(font, s, 5, 3, text, kInk, s.bounds(), underline);
+        return s;
+    };
+    int row = 3 + m.ascent + 1;
+    auto inkInRow = [&](const Surface &s, int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; x++) n += s.at(x, row) == kInk;
+        return n;
+    };
+    int a = measure(Face::System, "A"), add = measure(Face::System, "Add");
+    Surface marked = draw("&Add", true);
+    EXPECT_EQ(inkInRow(marked, 5, 5 + a), a);
+    EXPECT_EQ(inkInRow(marked, 5 + a, 120), 0);
+    EXPECT_EQ(inkInRow(marked, 0, 5), 0);
+    EXPECT_EQ(inkInRow(draw("A&dd", true), 5, 5 + a), 0);
+    EXPECT_EQ(inkInRow(draw("A&dd", true), 5 + a, 5 + add), measure(Face::System, "d"));
+    EXPECT_EQ(inkInRow(draw("&Add", false), 0, 120), 0);
+    EXPECT_EQ(inkInRow(draw("A&&B", true), 0, 120), 0);
+    EXPECT_EQ(inkInRow(draw("x&", true), 0, 120), 0);
+    // The shown text is the text without its "&".
+    EXPECT_EQ(inkBox(draw("&Add", false)).right, inkBox(drawn(Face::System, "Add", 5, 3)).right);
+}
+
+// Without the font files the program still lays out and shows its text:
+// the metrics keep their sizes and every character is a box.
+TEST_F(FontTest, MissingFontFilesFallBackToBoxes) {
+    const char *old = std::getenv("FORKOPEN_FONT_DIR");
+    std::string saved = old ? old : "";
+    setenv("FORKOPEN_FONT_DIR", "/nonexistent-font-dir", 1);
+    Font::setDpi(96);
+    const gdi::Metrics &m = Font::get(Face::System).metrics();
+    EXPECT_EQ(m.aveCharWidth, 7);
+    EXPECT_EQ(m.height + m.externalLeading, 16);
+    EXPECT_EQ(measure(Face::System, "abc"), 21);
+    EXPECT_FALSE(inkBox(drawn(Face::System, "abc")).empty());
+    if (old)
+        setenv("FORKOPEN_FONT_DIR", saved.c_str(), 1);
+    else
+        unsetenv("FORKOPEN_FONT_DIR");
+    Font::setDpi(96);
+    EXPECT_NE(measure(Face::System, "iii"), measure(Face::System, "WWW"));
+}
+
+}  // namespace

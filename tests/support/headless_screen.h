@@ -1,0 +1,45 @@
+// A headless screen for tests of the layer: installs the in-memory backend,
+// and pumps messages until nothing is left to do, rather than sleeping.
+#pragma once
+
+#include <windows.h>
+
+#include "display/headless.h"
+#include "gdi/font.h"
+#include "user/window.h"
+
+struct HeadlessScreen {
+    display::Headless *screen;
+    bool quit = false;
+
+    explicit HeadlessScreen(int width = 640, int height = 480, int dpi = 96) {
+        auto backend = std::make_unique<display::Headless>(width, height, dpi);
+        screen = backend.get();
+        gdi::Font::setDpi(dpi);
+        display::install(std::move(backend));
+        user::startUp();
+    }
+    ~HeadlessScreen() { display::install(nullptr); }
+
+    // Handles messages until the queue is idle; returns how many.
+    int pump() {
+        int n = 0;
+        while (user::pumpOne(quit)) n++;
+        return n;
+    }
+
+    display::NativeId native(HWND hwnd) {
+        user::Window *w = user::topLevelOf(hwnd);
+        return w ? w->native : 0;
+    }
+    // A point of a window's client area, in screen coordinates.
+    POINT screenPoint(HWND hwnd, int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(hwnd, &p);
+        return p;
+    }
+    void clickClient(HWND hwnd, int x, int y) {
+        POINT p = screenPoint(hwnd, x, y);
+        screen->click(p.x, p.y);
+    }
+};
