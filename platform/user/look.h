@@ -24,6 +24,14 @@ constexpr uint32_t kMenuText = 0x000000;
 constexpr uint32_t kScrollTrack = 0xC0C0C0;
 constexpr uint32_t kDialog = 0xFFFFFF;      // dialog and message box background
 constexpr uint32_t kFrameFill = 0xC0C0C0;   // the dialog frame's band
+constexpr uint32_t kGreyText = 0x808080;    // the text of a disabled control
+
+// The controls' own fixed sizes, in pixels: these do not follow the text.
+constexpr int kButtonBevel = 2;   // the white and dark grey edges inside a push button
+constexpr int kFocusGap = 1;      // between a button's text and its focus rectangle
+constexpr int kEditMargin = 1;    // left of an edit field's text
+constexpr int kListMargin = 2;    // left of a list entry's text
+constexpr int kTabChars = 8;      // a list box's tab stops, in average characters
 
 // Metrics, in pixels, computed from the system font once it is known.
 struct Metrics {
