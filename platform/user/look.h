@@ -24,6 +24,13 @@ constexpr uint32_t kMenuText = 0x000000;
 constexpr uint32_t kScrollTrack = 0xC0C0C0;
 constexpr uint32_t kDialog = 0xFFFFFF;      // dialog and message box background
 constexpr uint32_t kFrameFill = 0xC0C0C0;   // the dialog frame's band
+// The message box icons, drawn rather than loaded: a black "!" on a yellow
+// triangle, and a dark blue "i" on a white disc, both outlined in black.
+constexpr uint32_t kIconOutline = 0x000000;
+constexpr uint32_t kExclamationFill = 0xFFFF00;
+constexpr uint32_t kExclamationInk = 0x000000;
+constexpr uint32_t kInformationFill = 0xFFFFFF;
+constexpr uint32_t kInformationInk = 0x000080;
 
 // Metrics, in pixels, computed from the system font once it is known.
 struct Metrics {
