@@ -147,13 +147,12 @@ int unitsToPixelsY(int units) {
 }
 
 // The core's frames: WS_CAPTION (border and dialog frame bits together) is
-// a border on each side with the caption bar, its bottom line included,
-// under the top border; WS_DLGFRAME alone is the dialog frame band on each
-// side; WS_BORDER alone a border on each side.
+// a border on each side and the caption on top, where SM_CYCAPTION counts
+// the top border with the bar, as on the platform; WS_DLGFRAME alone is
+// the dialog frame band on each side; WS_BORDER alone a border on each side.
 RECT frameInsets(DWORD style) {
     int cx = GetSystemMetrics(SM_CXBORDER), cy = GetSystemMetrics(SM_CYBORDER);
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        return {cx, cy + GetSystemMetrics(SM_CYCAPTION), cx, cy};
+    if ((style & WS_CAPTION) == WS_CAPTION) return {cx, GetSystemMetrics(SM_CYCAPTION), cx, cy};
     if (style & WS_DLGFRAME) {
         int fx = GetSystemMetrics(SM_CXDLGFRAME), fy = GetSystemMetrics(SM_CYDLGFRAME);
         return {fx, fy, fx, fy};
