@@ -9,6 +9,7 @@
 
 #include "gdi/dc.h"
 #include "gdi/font.h"
+#include "kernel/resource.h"
 #include "look.h"
 #include "procs.h"
 
@@ -21,22 +22,11 @@ constexpr const char *kClassName = "dialog";
 std::map<HWND, std::unique_ptr<Dialog>> dialogs;
 HBRUSH dialogBrush = 0;
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
-
-bool sameName(const char *a, const char *b) {
-    for (; *a && *b; a++, b++)
-        if (fold(*a) != fold(*b)) return false;
-    return *a == *b;
-}
-
 // Template names match without regard to case; a number (MAKEINTRESOURCE)
 // names no template here, as the program's templates all have names.
 const DLGTEMPLATE *findTemplate(LPCSTR name) {
     if ((uintptr_t)name < 0x10000) return nullptr;
-    for (int i = 0; i < resourceDirectory.dialogCount; i++)
-        if (resourceDirectory.dialogs[i].name && sameName(resourceDirectory.dialogs[i].name, name))
-            return &resourceDirectory.dialogs[i];
-    return nullptr;
+    return resources::dialog(name);
 }
 
 Kind kindOfClass(const std::string &lower) {
