@@ -75,7 +75,8 @@ public:
     int measure(const char *text, int count) override {
         load();
         int width = 0;
-        for (int i = 0, n = 0; text && i < count; i += n) width += glyph(decodeUtf8(text + i, count - i, n)).advance;
+        for (int i = 0, n = 0; text && i < count; i += n)
+            width += glyph(decodeUtf8(text + i, count - i, n)).advance;
         return width;
     }
 

@@ -77,7 +77,8 @@ TEST_F(FontTest, MetricsScaleWithTheDpi) {
 TEST_F(FontTest, MeasureIsTheSumOfTheAdvances) {
     EXPECT_EQ(measure(Face::System, ""), 0);
     EXPECT_EQ(Font::get(Face::System).measure(nullptr, 5), 0);
-    EXPECT_EQ(measure(Face::System, "NOTEPAD"), measure(Face::System, "NOTE") + measure(Face::System, "PAD"));
+    EXPECT_EQ(measure(Face::System, "NOTEPAD"),
+              measure(Face::System, "NOTE") + measure(Face::System, "PAD"));
     EXPECT_GT(measure(Face::System, "W"), measure(Face::System, "i"));
     // Only count bytes are read.
     EXPECT_EQ(Font::get(Face::System).measure("abcdef", 3), measure(Face::System, "abc"));

@@ -1,0 +1,40 @@
+// Launching the chosen program with the opened file.  Whatever happens,
+// the window closes afterwards: we exist only to hand the file on.
+#include "core/operations.h"
+#include "core/state.h"
+
+static const char failureFormat[] = "Exec of \"%s\" failed. Check program name and PATH of \"%s\".";
+
+// The longest program name, a blank and the longest command line, so that
+// the command is never cut.
+#define LAUNCH_COMMAND_SIZE ((PROGRAM_TEXT_SIZE - 1) + 1 + (COMMAND_SIZE - 1) + 1)
+// The text less its two "%s", the name twice.
+#define FAILURE_TEXT_SIZE (sizeof(failureFormat) - 4 + 2 * (PROGRAM_TEXT_SIZE - 1))
+
+void LaunchProgram(HWND window, WORD id)
+{
+    char command[LAUNCH_COMMAND_SIZE];
+    char message[FAILURE_TEXT_SIZE];
+    // Unsigned, so that an id below ours wraps to a slot that does not exist.
+    WORD slot = (WORD)(id - FIRST_BUTTON_ID);
+    WORD result;
+
+    if (slot >= programCount)
+        return;
+
+    // The whole command line, as we were given it: the title's base name
+    // and the suffix scan are for showing, not for the program.
+    wsprintf(command, "%s %s", buttons[slot].program, commandText);
+
+    savedCursor = SetCursor(waitCursor);
+    ShowCursor(TRUE);
+    result = WinExec(command, SW_SHOWNORMAL);
+    ShowCursor(FALSE);
+    SetCursor(savedCursor);
+
+    if (result <= 32) {
+        wsprintf(message, failureFormat, buttons[slot].program, buttons[slot].program);
+        MessageBox(window, message, "Forkopen Error", MB_ICONEXCLAMATION | MB_OK);
+    }
+    PostMessage(window, WM_CLOSE, 0, 0);
+}

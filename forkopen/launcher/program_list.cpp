@@ -1,0 +1,62 @@
+// The programs offered for the opened file's suffix, as [forkopen] lists
+// them in WIN.INI.
+#include "core/operations.h"
+#include "core/state.h"
+
+#include <cstring>
+
+static const char separators[] = " \t\n\r";
+
+static void ShowListError(HWND window, LPCSTR text)
+{
+    MessageBox(window, text, "Forkopen Error", MB_ICONEXCLAMATION | MB_OK);
+}
+
+// Splits programText in place into at most MAX_PROGRAMS names, one a slot.
+// Names past the sixteenth would have no button, so they are not looked at.
+static void SplitProgramList(void)
+{
+    LPSTR cursor = programText;
+
+    for (int16_t slot = 0; slot < MAX_PROGRAMS; slot++) {
+        cursor += strspn(cursor, separators);
+        if (*cursor == 0) {
+            buttons[slot].program = NULL;
+            return;
+        }
+        buttons[slot].program = cursor;
+        programCount++;
+        cursor += strcspn(cursor, separators);
+        if (*cursor)
+            *cursor++ = 0;
+    }
+}
+
+void LoadProgramList(HWND window)
+{
+    char message[200];
+
+    // The suffix is looked up as the file name spells it; the profile
+    // matches keys without regard to case.
+    GetProfileString(SHORT_NAME, suffix, "", programText, PROGRAM_TEXT_SIZE);
+
+    // Reset first, so that after either message no button id launches.
+    programCount = 0;
+    if (programText[0] == 0) {
+        wsprintf(message,
+                 "This file's suffix, \"%s\", is not listed in WIN.INI under [forkopen]! "
+                 "Use Forkopen's Associate menu to add it.",
+                 suffix);
+        ShowListError(window, message);
+        return;
+    }
+
+    SplitProgramList();
+    if (programCount == 0) {
+        ShowListError(window,
+                      "No programs for this suffix are listed in WIN.INI's [forkopen] section! "
+                      "Use Forkopen's Associate menu to add some.");
+        return;
+    }
+    BuildButtons(window);
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (warnings are errors under CI).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+werror=OFF
+[[ "${CI:-}" == "true" ]] && werror=ON
+cmake -S . -B build -G Ninja -DFORKOPEN_WERROR=$werror >/dev/null
+ninja -C build

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds, and opens a sample file with Forkopen in a real window,
+# with a sample profile (your own WIN.INI is not touched).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+if [[ -z "${DISPLAY:-}" ]]; then
+  echo "run: there is no X display (DISPLAY is not set)." >&2
+  echo "run: start this from a desktop session, or try: xvfb-run -s '-screen 0 1024x768x24' $0" >&2
+  exit 1
+fi
+sample=$(mktemp -d)
+cp samples/win.ini "$sample/win.ini"
+cp samples/LETTER.DOC "$sample/LETTER.DOC"
+export WININI="$sample/win.ini"
+export PATH="$PWD/build:$PATH"
+echo "run: WIN.INI for this run is $WININI"
+exec build/forkopen "$sample/LETTER.DOC"

@@ -1,0 +1,143 @@
+// Runs Forkopen in-process on the headless backend, as a person would use
+// it: a script of steps, each run when the program waits for input, puts in
+// keys and clicks and looks at what the screen shows.  WIN.INI is a file of
+// the test's own; started programs are recorder scripts on PATH that write
+// their arguments down.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/state.h"
+#include "support/headless_screen.h"
+
+struct Scenario {
+    HeadlessScreen screen;
+    std::string dir;
+    std::vector<std::function<void()>> steps;
+    size_t next = 0;
+
+    explicit Scenario(const std::string &profile, int width = 640, int height = 480)
+        : screen(width, height) {
+        char tmpl[] = "/tmp/forkopen-scenario-XXXXXX";
+        dir = mkdtemp(tmpl);
+        std::ofstream(dir + "/win.ini", std::ios::binary) << profile;
+        setenv("WININI", (dir + "/win.ini").c_str(), 1);
+        std::string path = dir + "/bin:" + (getenv("PATH") ? getenv("PATH") : "");
+        setenv("PATH", path.c_str(), 1);
+        (void)system(("mkdir -p '" + dir + "/bin'").c_str());
+        screen.screen->idle = [this] {
+            if (next >= steps.size()) return false;
+            steps[next++]();
+            return true;
+        };
+    }
+
+    // A program on PATH that writes its arguments, one a line, to NAME.args.
+    void recorder(const std::string &name) {
+        std::string file = dir + "/bin/" + name;
+        std::ofstream(file) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir << "/"
+                            << name << ".args.tmp'\nmv '" << dir << "/" << name << ".args.tmp' '" << dir << "/" << name
+                            << ".args'\n";
+        (void)system(("chmod +x '" + file + "'").c_str());
+    }
+
+    // What the recorder NAME was started with; empty when it never ran.
+    // Waits a bounded time: the program runs in a process of its own.
+    std::vector<std::string> started(const std::string &name, int waitMs = 3000) {
+        std::string file = dir + "/" + name + ".args";
+        for (int waited = 0; waited <= waitMs; waited += 10) {
+            std::ifstream in(file);
+            if (in) {
+                std::vector<std::string> args;
+                for (std::string line; std::getline(in, line);) args.push_back(line);
+                return args;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+
+    std::string profile() {
+        std::ifstream in(dir + "/win.ini", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    Scenario &then(std::function<void()> step) {
+        steps.push_back(std::move(step));
+        return *this;
+    }
+
+    int run(const char *commandLine) {
+        std::string copy = commandLine;
+        return WinMain(1, 0, copy.data(), SW_SHOWNORMAL);
+    }
+
+    // ---------------------------------------------------------- what shows
+
+    static std::string text(HWND hwnd) {
+        char buffer[512] = "";
+        GetWindowText(hwnd, buffer, sizeof buffer);
+        return buffer;
+    }
+
+    static RECT rect(HWND hwnd) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return r;
+    }
+
+    // Visible top-level windows, oldest first.
+    static std::vector<HWND> shownWindows() {
+        std::vector<HWND> out;
+        for (HWND t : user::topLevels())
+            if (IsWindowVisible(t)) out.push_back(t);
+        return out;
+    }
+
+    static HWND mainWindow() {
+        for (HWND t : user::topLevels())
+            if (user::Window *w = user::find(t); w && w->cls && w->cls->name == "forkopen") return t;
+        return 0;
+    }
+
+    static std::vector<HWND> children(HWND parent) {
+        user::Window *w = user::find(parent);
+        return w ? w->children : std::vector<HWND>{};
+    }
+
+    // The newest visible window that is not the main window: a message
+    // box or dialog.
+    static HWND topBox() {
+        HWND found = 0;
+        for (HWND t : shownWindows())
+            if (t != mainWindow()) found = t;
+        return found;
+    }
+
+    // All text of a box: its caption and every child's text.
+    static std::string boxText(HWND box) {
+        std::string all = text(box);
+        for (HWND c : children(box)) all += "\n" + text(c);
+        return all;
+    }
+
+    void key(unsigned vk, unsigned mods = 0) { screen.screen->key(vk, mods); }
+    void click(HWND hwnd) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        screen.clickClient(hwnd, r.right / 2, r.bottom / 2);
+    }
+    void snapshot(const std::string &path) { screen.screen->snapshotScreen(path); }
+};
