@@ -133,22 +133,17 @@ int unitsToPixelsX(int units) {
 }
 
 int unitsToPixelsY(int units) {
-    return mulDiv(units, gdi::Font::get(gdi::Face::System).metrics().height, 8);
+    // A line of the system font, its leading included, is eight units, as on
+    // the platform, where the system font has no leading of its own.
+    const gdi::Metrics &m = gdi::Font::get(gdi::Face::System).metrics();
+    return mulDiv(units, m.height + m.externalLeading, 8);
 }
 
-// The core's frames: WS_CAPTION (border and dialog frame bits together) is
-// a border on each side and the caption on top, where SM_CYCAPTION counts
-// the top border with the bar, as on the platform; WS_DLGFRAME alone is
-// the dialog frame band on each side; WS_BORDER alone a border on each side.
+// The frame round a client area is the core's own arithmetic.
 RECT frameInsets(DWORD style) {
-    int cx = GetSystemMetrics(SM_CXBORDER), cy = GetSystemMetrics(SM_CYBORDER);
-    if ((style & WS_CAPTION) == WS_CAPTION) return {cx, GetSystemMetrics(SM_CYCAPTION), cx, cy};
-    if (style & WS_DLGFRAME) {
-        int fx = GetSystemMetrics(SM_CXDLGFRAME), fy = GetSystemMetrics(SM_CYDLGFRAME);
-        return {fx, fy, fx, fy};
-    }
-    if (style & WS_BORDER) return {cx, cy, cx, cy};
-    return {0, 0, 0, 0};
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRect(&r, style | WS_POPUP, FALSE);
+    return {-r.left, -r.top, r.right, r.bottom};
 }
 
 HWND createDialog(DWORD style, LPCSTR caption, const RECT &windowRect, HWND owner,

@@ -306,12 +306,12 @@ TEST_F(DialogTest, QuitEndsTheDialogAndReachesTheOuterLoop) {
     EXPECT_EQ(msg.wParam, 5);
 }
 
-// The system font at 96 DPI is 7 pixels a character and 14 high, so a
-// dialog unit is 7/4 of a pixel both ways, rounded.
+// The system font at 96 DPI is 7 pixels a character and its line 16 high,
+// so a dialog unit is 7/4 of a pixel across and 2 down.
 TEST_F(DialogTest, PlacedInDialogUnitsFromTheOwnersClientArea) {
     const gdi::Metrics &m = gdi::Font::get(gdi::Face::System).metrics();
     ASSERT_EQ(m.aveCharWidth, 7);
-    ASSERT_EQ(m.height, 14);
+    ASSERT_EQ(m.height + m.externalLeading, 16);
     HWND owner = makeOwner(40, 50);
     RECT window{}, client{}, add{};
     POINT clientOrigin{0, 0};
@@ -327,13 +327,13 @@ TEST_F(DialogTest, PlacedInDialogUnitsFromTheOwnersClientArea) {
     ClientToScreen(owner, &ownerOrigin);
     // x 10, y 20; client 160 by 80; the Add button at 4, 40, 40 by 14.
     EXPECT_EQ(window.left, ownerOrigin.x + 18);
-    EXPECT_EQ(window.top, ownerOrigin.y + 35);
+    EXPECT_EQ(window.top, ownerOrigin.y + 40);
     EXPECT_EQ(client.right, 280);
-    EXPECT_EQ(client.bottom, 140);
+    EXPECT_EQ(client.bottom, 160);
     EXPECT_EQ(add.left - clientOrigin.x, 7);
-    EXPECT_EQ(add.top - clientOrigin.y, 70);
+    EXPECT_EQ(add.top - clientOrigin.y, 80);
     EXPECT_EQ(add.right - add.left, 70);
-    EXPECT_EQ(add.bottom - add.top, 25);
+    EXPECT_EQ(add.bottom - add.top, 28);
 }
 
 TEST_F(DialogTest, FrameOfEitherStyleLeavesTheTemplateSizeAsClientArea) {
@@ -345,10 +345,10 @@ TEST_F(DialogTest, FrameOfEitherStyleLeavesTheTemplateSizeAsClientArea) {
     end(0);
     run("FRAMED", 0);
     EXPECT_EQ(client.right, 322);   // 184 units
-    EXPECT_EQ(client.bottom, 231);  // 132 units
+    EXPECT_EQ(client.bottom, 264);  // 132 units
     // Without an owner the place is from the screen's corner.
     EXPECT_EQ(window.left, 14);
-    EXPECT_EQ(window.top, 16);
+    EXPECT_EQ(window.top, 18);
 }
 
 TEST_F(DialogTest, KeptOnTheScreen) {
