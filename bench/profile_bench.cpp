@@ -16,13 +16,13 @@
 
 namespace {
 
-// A 1 MB file of 10,000 keys: two sections of 5,000 keys with ~90-byte values.
+// A 1 MB file of 10,000 keys: two sections of 5,000 keys with ~96-byte values.
 std::string bigFile(int keysPerSection) {
     std::string text = "; benchmark profile\n";
     for (const char *section : {"first", "second"}) {
         text += std::string("[") + section + "]\n";
         for (int i = 0; i < keysPerSection; i++)
-            text += "key" + std::to_string(i) + "=" + std::string(90, 'v') + "\n";
+            text += "key" + std::to_string(i) + "=" + std::string(96, 'v') + "\n";
     }
     return text;
 }

@@ -194,19 +194,27 @@ std::string insertLines(const Document &d, size_t after, const std::vector<std::
     return d.text.substr(0, at) + block + d.text.substr(at);
 }
 
+std::string joined(std::string_view a, std::string_view b, std::string_view c) {
+    std::string out;
+    out.reserve(a.size() + b.size() + c.size());
+    out.append(a).append(b).append(c);
+    return out;
+}
+
 std::string withWrite(const Document &d, std::string_view section, std::string_view key,
                       const std::string &value) {
+    std::string keyLine = joined(trim(key), "=", value);
     const Section *s = d.section(section);
     if (!s) {
         size_t last = d.lines.empty() ? SIZE_MAX : d.lines.size() - 1;
-        return insertLines(d, last, {"[" + std::string(trim(section)) + "]",
-                                     std::string(trim(key)) + "=" + value});
+        return insertLines(d, last, {joined("[", trim(section), "]"), keyLine});
     }
     if (const Line *line = d.key(*s, key)) {
-        return d.text.substr(0, line->valueBegin) + value + d.text.substr(line->valueEnd);
+        std::string_view text = d.text;
+        return joined(text.substr(0, line->valueBegin), value, text.substr(line->valueEnd));
     }
     size_t after = s->lastKeyLine != SIZE_MAX ? s->lastKeyLine : s->header;
-    return insertLines(d, after, {std::string(trim(key)) + "=" + value});
+    return insertLines(d, after, {keyLine});
 }
 
 std::string refusal(std::string_view section, std::string_view key) {
