@@ -13,9 +13,12 @@ struct Slot {
 // 0 is null and 0xFFFF is HWND_BROADCAST: neither is ever handed out.
 constexpr uint32_t kFirst = 1, kLast = 0xFFFE;
 
+// Never destroyed: a static destructor that runs at exit may still release
+// a handle, and the objects that live for the whole run stay reachable
+// through it (the leak checker counts them as held, not lost).
 std::vector<Slot> &table() {
-    static std::vector<Slot> slots(0x10000);
-    return slots;
+    static auto *slots = new std::vector<Slot>(0x10000);
+    return *slots;
 }
 uint32_t last = 0;
 
