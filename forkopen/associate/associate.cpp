@@ -102,7 +102,7 @@ static void SelectOpenedSuffix(HWND dialog)
 {
     char opened[SUFFIX_COLUMN + 1];
     char name[SUFFIX_COLUMN + 1];
-    char key[SUFFIX_COLUMN + 1];
+    char key[SUFFIX_KEY_SIZE];
 
     if (commandLength <= 0)
         return;

@@ -83,7 +83,7 @@ void EditAssociation(HWND dialog, WORD command)
     char suffixText[SUFFIX_TEXT_SIZE];
     char programs[PROGRAMS_TEXT_SIZE];
     char name[SUFFIX_NAME_SIZE];
-    char key[SUFFIX_NAME_SIZE];
+    char key[SUFFIX_KEY_SIZE];
     char entry[ENTRY_SIZE];
     int16_t count = 0;
 

@@ -6,9 +6,12 @@
 // Profile names (core/).
 int16_t CountPrograms(LPCSTR programList);
 // Upper-cases text in place, keeps its first three characters and takes
-// their first word into name (4 bytes); key (4 bytes) gets the name
-// right-aligned in three characters.  FALSE when there is no word.
+// their first word into name (4 bytes); key (SUFFIX_KEY_SIZE bytes) gets
+// the name right-aligned in three characters.  FALSE when there is no word.
 BOOL NormaliseSuffix(LPSTR text, LPSTR name, LPSTR key);
+// Three characters are more than three bytes when the name is UTF-8: a
+// name of one two- or three-byte letter is padded with two blanks.
+#define SUFFIX_KEY_SIZE 6
 // Equal when only the letters A to Z differ in case.
 BOOL EqualNoCase(LPCSTR a, LPCSTR b);
 // An option is on when its text is "yes" without regard to case.

@@ -43,7 +43,7 @@ BOOL NormaliseSuffix(LPSTR text, LPSTR name, LPSTR key)
 
     // The list entries begin with the name right-aligned in three
     // characters, so searching the list needs that form too.
-    wsprintf(key, "%3s", name);
+    wsprintfBounded(key, SUFFIX_KEY_SIZE, "%3s", name);
     return TRUE;
 }
 

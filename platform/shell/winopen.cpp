@@ -15,6 +15,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "shell/caret.h"
 
 namespace {
 
@@ -37,40 +38,6 @@ std::string absoluteName(const char *argument) {
     std::error_code failed;
     std::filesystem::path path = std::filesystem::absolute(argument, failed);
     return failed ? std::string(argument) : path.string();
-}
-
-// The text after the last dot of the base name; empty when there is none.
-std::string suffixOf(const std::string &name) {
-    size_t base = name.rfind('/');
-    base = base == std::string::npos ? 0 : base + 1;
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot < base) return "";
-    return name.substr(dot + 1);
-}
-
-bool sameLettersAtoZ(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && lstrcmpi(a.c_str(), b.c_str()) == 0;
-}
-
-// The command with its caret replaced by the file's name without its
-// suffix.  Linux names are case-sensitive, so where the caret is followed
-// by the file's own suffix in another case (the Associate dialog writes
-// "^.DOC" for letter.doc), the whole of "^.DOC" becomes the file's name as
-// spelled, and the program gets a name that exists.  A command without a
-// caret gets the file's name after a blank.
-std::string expandCaret(const std::string &command, const std::string &file,
-                        const std::string &suffix) {
-    size_t caret = command.find('^');
-    if (caret == std::string::npos) return command + " " + file;
-    std::string stem = file.substr(0, file.size() - suffix.size() - 1);
-    size_t after = caret + 1;
-    if (command.compare(after, 1, ".") == 0) {
-        size_t end = command.find_first_of(" \t", after + 1);
-        if (end == std::string::npos) end = command.size();
-        if (sameLettersAtoZ(command.substr(after + 1, end - after - 1), suffix))
-            return command.substr(0, caret) + file + command.substr(end);
-    }
-    return command.substr(0, caret) + stem + command.substr(after);
 }
 
 std::string associationOf(const std::string &suffix) {
@@ -96,7 +63,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::string file = absoluteName(argv[1]);
-    std::string suffix = suffixOf(file);
+    std::string suffix = shell::suffixOf(file);
     std::string command = associationOf(suffix);
     if (blank(command)) {
         complain(suffix.empty()
@@ -104,7 +71,7 @@ int main(int argc, char **argv) {
                      : "No association for \"." + suffix + "\" files in WIN.INI [Extensions].");
         return 1;
     }
-    std::string started = expandCaret(command, file, suffix);
+    std::string started = shell::expandCaret(command, file, suffix);
     if (WinExec(started.c_str(), SW_SHOWNORMAL) <= 32) {
         std::string program = programOf(started);
         complain("Exec of \"" + program + "\" failed. Check program name and PATH of \"" +

@@ -57,7 +57,7 @@ TEST(NormaliseSuffix, GivesTheNameAndTheRightAlignedKey)
         SCOPED_TRACE(c.text);
         char text[10];
         char name[4] = "zzz";
-        char key[4] = "zzz";
+        char key[SUFFIX_KEY_SIZE] = "zzz";
         strcpy(text, c.text);
 
         EXPECT_TRUE(NormaliseSuffix(text, name, key));
@@ -66,11 +66,38 @@ TEST(NormaliseSuffix, GivesTheNameAndTheRightAlignedKey)
     }
 }
 
+// A letter of two or three bytes is one character wide: its key has two
+// blanks before it and is longer than three bytes.  The key once went
+// into four bytes and ran over them.
+TEST(NormaliseSuffix, PadsAUtf8NameByCharacters)
+{
+    const struct {
+        const char *text;
+        const char *key;
+    } cases[] = {
+        {"\xC3\xA9", "  \xC3\x89"},        // é becomes É
+        {"\xE2\x82\xAC", "  \xE2\x82\xAC"},  // €
+        {"\x1C\xD7\xBE", " \x1C\xD7\xBE"},  // what the fuzzer found
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        char text[10];
+        char name[4];
+        char key[SUFFIX_KEY_SIZE + 2];
+        memset(key, 'z', sizeof key);
+        strcpy(text, c.text);
+
+        EXPECT_TRUE(NormaliseSuffix(text, name, key));
+        EXPECT_STREQ(key, c.key);
+        EXPECT_EQ(key[SUFFIX_KEY_SIZE], 'z') << "the key stays inside SUFFIX_KEY_SIZE bytes";
+    }
+}
+
 TEST(NormaliseSuffix, UpperCasesAndCutsTheTextInPlace)
 {
     char text[10] = "docx";
     char name[4];
-    char key[4];
+    char key[SUFFIX_KEY_SIZE];
 
     NormaliseSuffix(text, name, key);
     EXPECT_STREQ(text, "DOC");
@@ -82,7 +109,7 @@ TEST(NormaliseSuffix, FindsNoNameInBlanks)
         SCOPED_TRACE(blank);
         char text[10];
         char name[4];
-        char key[4];
+        char key[SUFFIX_KEY_SIZE];
         strcpy(text, blank);
 
         EXPECT_FALSE(NormaliseSuffix(text, name, key));

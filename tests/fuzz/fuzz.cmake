@@ -1,0 +1,30 @@
+# The fuzz targets: libFuzzer with AddressSanitizer and UBSan, in a build of
+# their own (scripts/fuzz.sh makes it).  The layer and the program are built
+# with coverage so the fuzzer sees their branches.  Each target is also a
+# short test: ctest -L fuzz runs each for a few seconds from its seeds.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "FORKOPEN_FUZZ needs clang++: configure with -DCMAKE_CXX_COMPILER=clang++")
+endif()
+
+set(FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+  -fno-omit-frame-pointer)
+foreach(lib platform forkopen_program)
+  target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SANITIZERS})
+endforeach()
+# Everything that links the layer needs the sanitizers' runtime.
+target_link_options(platform INTERFACE -fsanitize=address,undefined)
+
+set(FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
+file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzz.cpp)
+foreach(fuzz_source ${FUZZ_SOURCES})
+  get_filename_component(target ${fuzz_source} NAME_WE)
+  add_executable(${target} ${fuzz_source})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
+  target_include_directories(${target} PRIVATE platform platform/include forkopen tests)
+  target_link_libraries(${target} PRIVATE forkopen_program platform)
+  add_test(NAME fuzz.${target}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --build ${CMAKE_BINARY_DIR}
+      --seconds ${FUZZ_SECONDS} ${target})
+  set_tests_properties(fuzz.${target} PROPERTIES LABELS fuzz TIMEOUT 300)
+endforeach()
