@@ -488,26 +488,49 @@ TEST_F(ListBoxTest, ScrollBarFollowsTheTopEntry) {
 
 // ---------------------------------------------------------------- static
 
-using StaticTest = ControlTest;
+class StaticTest : public ControlTest {
+public:
+    int lineHeight() {
+        HDC dc = GetDC(ctl);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        ReleaseDC(ctl, dc);
+        return tm.tmHeight;
+    }
+    // Anything but the parent's white background in the band.
+    bool inkIn(int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; y++)
+            for (int x = left; x < right; x++)
+                if (pixel(x, y) != 0xFFFFFFu) return true;
+        return false;
+    }
+};
 
 // A left-aligned text too long for one line wraps onto the next instead of
 // being cut at the right edge.
 TEST_F(StaticTest, LeftTextWrapsAtWords) {
     make("STATIC", "Enter up to 16 applications here", SS_LEFT, 90, 60);
-    RECT r = client();
-    HDC dc = GetDC(ctl);
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
-    ReleaseDC(ctl, dc);
-    auto inkInRow = [&](int top) {
-        for (int y = top; y < top + tm.tmHeight && y < r.bottom; y++)
-            for (int x = 0; x < r.right; x++)
-                if (pixel(x, y) != 0xFFFFFFu) return true;
-        return false;
-    };
-    EXPECT_TRUE(inkInRow(0));
-    EXPECT_TRUE(inkInRow(tm.tmHeight));
+    int h = lineHeight();
+    EXPECT_TRUE(inkIn(0, 0, 90, h));
+    EXPECT_TRUE(inkIn(0, h, 90, 2 * h));
     EXPECT_EQ(SendMessage(ctl, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+}
+
+// With no room for a second line, the words that would wrap stay on the
+// one line, cut at the edge, rather than vanish below it.
+TEST_F(StaticTest, OneLineControlKeepsWordsThatDoNotWrap) {
+    make("STATIC", "Enter &suffix (e.g. DOC):", SS_LEFT, 1, 1);
+    MoveWindow(ctl, 10, 10, 100, lineHeight(), TRUE);
+    pump();
+    EXPECT_TRUE(inkIn(90, 0, 100, lineHeight()));
+}
+
+TEST_F(StaticTest, NewTextIsPaintedOnAFreshBackground) {
+    make("STATIC", "WWWWWWWWWWWW", SS_LEFT, 150, 20);
+    EXPECT_TRUE(inkIn(0, 0, 150, lineHeight()));
+    SetWindowText(ctl, "");
+    pump();
+    EXPECT_FALSE(inkIn(0, 0, 150, lineHeight())) << "the old text is gone";
 }
 
 }  // namespace
