@@ -99,6 +99,21 @@ public:
         return screen->screenPixel(p.x, p.y);
     }
 
+    int lineHeight() {
+        HDC dc = GetDC(ctl);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        ReleaseDC(ctl, dc);
+        return tm.tmHeight;
+    }
+    // Anything but the parent's white background in the band.
+    bool inkIn(int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; y++)
+            for (int x = left; x < right; x++)
+                if (pixel(x, y) != 0xFFFFFFu) return true;
+        return false;
+    }
+
     HeadlessScreen headless;
     display::Headless *screen = nullptr;
     HWND parent = 0, ctl = 0;
@@ -291,6 +306,18 @@ TEST_F(EditTest, FieldWithoutAutoScrollRefusesTextBeyondItsWidth) {
     }
 }
 
+// Typing past the right edge scrolls the text so the caret stays in view;
+// Home brings the start back.
+TEST_F(EditTest, AutoScrollKeepsTheCaretInView) {
+    make("edit", "", ES_AUTOHSCROLL | WS_BORDER, 80, 24);
+    focus();
+    type(std::string(30, 'W') + std::string(30, ' '));
+    int h = client().bottom;
+    EXPECT_FALSE(inkIn(0, 0, 40, h)) << "only the typed blanks are in view";
+    key(VK_HOME);
+    EXPECT_TRUE(inkIn(0, 0, 40, h));
+}
+
 TEST_F(EditTest, DragSelectsAndClickPlacesCaret) {
     make("edit", "", ES_AUTOHSCROLL | WS_BORDER, 200, 24);
     focus();
@@ -324,13 +351,6 @@ protected:
         return all;
     }
     int selected() { return (int)SendMessage(ctl, LB_GETCURSEL, 0, 0); }
-    int rowHeight() {
-        HDC dc = GetDC(ctl);
-        TEXTMETRIC tm;
-        GetTextMetrics(dc, &tm);
-        ReleaseDC(ctl, dc);
-        return tm.tmHeight;
-    }
 };
 
 TEST_F(ListBoxTest, SortsWithoutRegardToCase) {
@@ -406,7 +426,7 @@ TEST_F(ListBoxTest, WithoutNotifyTheUserChangesAreSilent) {
 TEST_F(ListBoxTest, ClickSelectsAndDoubleClickNotifies) {
     makeList();
     add({"a", "b", "c"});
-    int row = rowHeight();
+    int row = lineHeight();
     click(20, row + row / 2);
     EXPECT_EQ(selected(), 1);
     EXPECT_EQ(count(LBN_SELCHANGE), 1);
@@ -457,7 +477,7 @@ TEST_F(ListBoxTest, ScrollBarFollowsTheTopEntry) {
         std::string e = "entry " + std::string(1, (char)('A' + i / 10)) + std::to_string(i % 10);
         SendMessage(ctl, LB_ADDSTRING, 0, (LPARAM)e.c_str());
     }
-    int rows = client().bottom / rowHeight();
+    int rows = client().bottom / lineHeight();
     ASSERT_GT(rows, 0);
     int lo = -1, hi = -1;
     GetScrollRange(ctl, SB_VERT, &lo, &hi);
@@ -488,23 +508,7 @@ TEST_F(ListBoxTest, ScrollBarFollowsTheTopEntry) {
 
 // ---------------------------------------------------------------- static
 
-class StaticTest : public ControlTest {
-public:
-    int lineHeight() {
-        HDC dc = GetDC(ctl);
-        TEXTMETRIC tm;
-        GetTextMetrics(dc, &tm);
-        ReleaseDC(ctl, dc);
-        return tm.tmHeight;
-    }
-    // Anything but the parent's white background in the band.
-    bool inkIn(int left, int top, int right, int bottom) {
-        for (int y = top; y < bottom; y++)
-            for (int x = left; x < right; x++)
-                if (pixel(x, y) != 0xFFFFFFu) return true;
-        return false;
-    }
-};
+using StaticTest = ControlTest;
 
 // A left-aligned text too long for one line wraps onto the next instead of
 // being cut at the right edge.
