@@ -3,8 +3,6 @@
 #include "core/state.h"
 #include "launcher/launcher.h"
 
-#include <cstring>
-
 #define INTRO_LINE_COUNT 8
 
 static const char *const introLines[INTRO_LINE_COUNT] = {
@@ -30,8 +28,7 @@ void PaintIntro(HWND window)
 
     // All eight lines every time: they are few, and the window is small.
     for (int16_t i = 0; i < INTRO_LINE_COUNT; i++)
-        TextOut(dc, cxChar, (int16_t)((i + 1) * cyLine), introLines[i],
-                (int)strlen(introLines[i]));
+        TextOut(dc, cxChar, (int16_t)((i + 1) * cyLine), introLines[i], lstrlen(introLines[i]));
 
     EndPaint(window, &ps);
 }

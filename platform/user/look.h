@@ -33,6 +33,14 @@ constexpr int kEditMargin = 1;    // left of an edit field's text
 constexpr int kListMargin = 2;    // left of a list entry's text
 constexpr int kTabChars = 8;      // a list box's tab stops, in average characters
 
+// The message box icons, drawn rather than loaded: a black "!" on a yellow
+// triangle, and a dark blue "i" on a white disc, both outlined in black.
+constexpr uint32_t kIconOutline = 0x000000;
+constexpr uint32_t kExclamationFill = 0xFFFF00;
+constexpr uint32_t kExclamationInk = 0x000000;
+constexpr uint32_t kInformationFill = 0xFFFFFF;
+constexpr uint32_t kInformationInk = 0x000080;
+
 // Metrics, in pixels, computed from the system font once it is known.
 struct Metrics {
     int border;         // one-pixel black frame

@@ -1,0 +1,115 @@
+// winopen FILE: opens a file the way the shell does with WIN.INI.  The
+// file's suffix names its command in [Extensions]; the caret in the command
+// stands for the file's name without its suffix, and the command is started
+// through WinExec.  A desktop's file manager calls this for a double-click,
+// so an association that names forkopen.exe brings up Forkopen's menu.
+//
+// Exit code 0 when the command started, 1 when there was none for the
+// suffix or it could not be started, 2 when called wrongly.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "display/display.h"
+
+namespace {
+
+const char kCaption[] = "Forkopen";
+
+// On standard error always, for whoever called us from a terminal or a
+// script, and in a box when there is a display to show one on.
+void complain(const std::string &text) {
+    std::fprintf(stderr, "winopen: %s\n", text.c_str());
+    std::string error;
+    std::unique_ptr<display::Backend> backend = display::openX11(error);
+    if (!backend) return;
+    display::install(std::move(backend));
+    MessageBox(0, text.c_str(), kCaption, MB_ICONEXCLAMATION | MB_OK);
+}
+
+// A relative name from a file manager must still name the file after the
+// started program changes its directory.
+std::string absoluteName(const char *argument) {
+    std::error_code failed;
+    std::filesystem::path path = std::filesystem::absolute(argument, failed);
+    return failed ? std::string(argument) : path.string();
+}
+
+// The text after the last dot of the base name; empty when there is none.
+std::string suffixOf(const std::string &name) {
+    size_t base = name.rfind('/');
+    base = base == std::string::npos ? 0 : base + 1;
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot < base) return "";
+    return name.substr(dot + 1);
+}
+
+bool sameLettersAtoZ(const std::string &a, const std::string &b) {
+    return a.size() == b.size() && lstrcmpi(a.c_str(), b.c_str()) == 0;
+}
+
+// The command with its caret replaced by the file's name without its
+// suffix.  Linux names are case-sensitive, so where the caret is followed
+// by the file's own suffix in another case (the Associate dialog writes
+// "^.DOC" for letter.doc), the whole of "^.DOC" becomes the file's name as
+// spelled, and the program gets a name that exists.  A command without a
+// caret gets the file's name after a blank.
+std::string expandCaret(const std::string &command, const std::string &file,
+                        const std::string &suffix) {
+    size_t caret = command.find('^');
+    if (caret == std::string::npos) return command + " " + file;
+    std::string stem = file.substr(0, file.size() - suffix.size() - 1);
+    size_t after = caret + 1;
+    if (command.compare(after, 1, ".") == 0) {
+        size_t end = command.find_first_of(" \t", after + 1);
+        if (end == std::string::npos) end = command.size();
+        if (sameLettersAtoZ(command.substr(after + 1, end - after - 1), suffix))
+            return command.substr(0, caret) + file + command.substr(end);
+    }
+    return command.substr(0, caret) + stem + command.substr(after);
+}
+
+std::string associationOf(const std::string &suffix) {
+    if (suffix.empty()) return "";
+    char command[1024];
+    GetProfileString("Extensions", suffix.c_str(), "", command, sizeof command);
+    return command;
+}
+
+bool blank(const std::string &text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+std::string programOf(const std::string &command) {
+    size_t start = command.find_first_not_of(' ');
+    size_t end = command.find(' ', start);
+    return command.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::fprintf(stderr, "usage: winopen FILE\n");
+        return 2;
+    }
+    std::string file = absoluteName(argv[1]);
+    std::string suffix = suffixOf(file);
+    std::string command = associationOf(suffix);
+    if (blank(command)) {
+        complain(suffix.empty()
+                     ? "No association for files without a suffix in WIN.INI [Extensions]."
+                     : "No association for \"." + suffix + "\" files in WIN.INI [Extensions].");
+        return 1;
+    }
+    std::string started = expandCaret(command, file, suffix);
+    if (WinExec(started.c_str(), SW_SHOWNORMAL) <= 32) {
+        std::string program = programOf(started);
+        complain("Exec of \"" + program + "\" failed. Check program name and PATH of \"" +
+                 program + "\".");
+        return 1;
+    }
+    return 0;
+}

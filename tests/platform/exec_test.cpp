@@ -1,0 +1,135 @@
+// WinExec with real programs: recorder scripts on PATH tell what arguments
+// arrived and in what conditions the started program runs.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "recorder.h"
+
+namespace {
+
+class WinExecTest : public testing::Test {
+protected:
+    void SetUp() override { dir.addRecorder("notepad"); }
+
+    recorder::Record startOne(const std::string &command) {
+        EXPECT_EQ(WinExec(command.c_str(), SW_SHOWNORMAL), 33) << command;
+        std::vector<recorder::Record> runs = dir.waitFor(1);
+        return runs.empty() ? recorder::Record{} : runs[0];
+    }
+
+    recorder::Directory dir;
+};
+
+TEST_F(WinExecTest, TailArrivesAsOneArgumentExactlyAsItStands) {
+    const char *tails[] = {
+        "/home/me/LETTER.DOC",
+        "/home/me/my letter.doc",
+        "-rf --help",
+        "it's \"quoted\"; echo $HOME `id` $(id) * ? | > < & \\n \\",
+        "  leading and trailing blanks  ",
+        "D:\\DOCS\\LETTER.DOC",
+        "line\nbreak\ttab",
+        "",
+    };
+    for (const char *tail : tails) {
+        recorder::Directory run;  // a fresh record place each time
+        run.addRecorder("notepad");
+        EXPECT_EQ(WinExec((std::string("notepad ") + tail).c_str(), SW_SHOWNORMAL), 33);
+        std::vector<recorder::Record> runs = run.waitFor(1);
+        ASSERT_EQ(runs.size(), 1u) << tail;
+        EXPECT_EQ(runs[0].args, std::vector<std::string>{tail});
+    }
+}
+
+TEST_F(WinExecTest, NoTailNoArgument) {
+    EXPECT_TRUE(startOne("notepad").args.empty());
+}
+
+TEST_F(WinExecTest, DosNamesFindTheLinuxProgram) {
+    const char *names[] = {"NOTEPAD.EXE", "Notepad.Exe", "NOTEPAD", "notepad.pif", "NOTEPAD.COM",
+                           "C:\\WINDOWS\\NOTEPAD.EXE", "  notepad"};
+    for (const char *name : names) {
+        recorder::Directory run;
+        run.addRecorder("notepad");
+        EXPECT_EQ(WinExec((std::string(name) + " x.txt").c_str(), SW_SHOWNORMAL), 33) << name;
+        std::vector<recorder::Record> runs = run.waitFor(1);
+        ASSERT_EQ(runs.size(), 1u) << name;
+        EXPECT_EQ(runs[0].program, "notepad");
+        EXPECT_EQ(runs[0].args, std::vector<std::string>{"x.txt"});
+    }
+}
+
+TEST_F(WinExecTest, PathsAreTakenAsPathsWithTheSameSpellingRules) {
+    dir.addRecorder("bin/wp");
+    EXPECT_EQ(WinExec((dir.path() + "/bin/WP.EXE a").c_str(), SW_SHOWNORMAL), 33);
+    std::vector<recorder::Record> runs = dir.waitFor(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].program, "wp");
+    // Directories are never re-spelled, and a path is not searched on PATH.
+    std::string upperDir = dir.path() + "/BIN/wp a";
+    EXPECT_EQ(WinExec(upperDir.c_str(), SW_SHOWNORMAL), 2);
+    EXPECT_EQ(WinExec("./notepad a", SW_SHOWNORMAL), 2);
+}
+
+TEST_F(WinExecTest, FailuresGiveTheirCodes) {
+    dir.addFile("locked", "#!/bin/sh\n", 0644);               // no x bit: even root may not run it
+    dir.addFile("garbage", "\x01\x02 not a program\n", 0755);  // runnable bits, no format
+    dir.addFile("folder/x", "", 0644);
+    EXPECT_EQ(WinExec("NOSUCHPROGRAM.EXE x", SW_SHOWNORMAL), 2);
+    EXPECT_EQ(WinExec("", SW_SHOWNORMAL), 2);
+    EXPECT_EQ(WinExec("   ", SW_SHOWNORMAL), 2);
+    EXPECT_EQ(WinExec(nullptr, SW_SHOWNORMAL), 2);
+    EXPECT_EQ(WinExec("LOCKED.EXE x", SW_SHOWNORMAL), 5);
+    EXPECT_EQ(WinExec("garbage x", SW_SHOWNORMAL), 11);
+    EXPECT_EQ(WinExec((dir.path() + "/folder").c_str(), SW_SHOWNORMAL), 11);
+    EXPECT_TRUE(dir.records().empty());
+}
+
+TEST_F(WinExecTest, AFileThatMayNotRunIsPassedOverOnPath) {
+    recorder::Directory later;
+    later.addRecorder("tool");
+    dir.addFile("tool", "#!/bin/sh\n", 0644);
+    // dir comes first on PATH; its tool may not run, the later one may.
+    setenv("PATH", (dir.path() + ":" + later.path() + ":/usr/bin:/bin").c_str(), 1);
+    EXPECT_EQ(WinExec("TOOL.EXE y", SW_SHOWNORMAL), 33);
+    EXPECT_EQ(later.waitFor(1).size(), 1u);
+}
+
+TEST_F(WinExecTest, ProgramRunsOnItsOwn) {
+    // Things of ours that must not reach the program: our standard input
+    // (a pipe here, whatever the test runner gave us), a descriptor without
+    // close-on-exec, and an ignored signal.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    int savedInput = dup(STDIN_FILENO);
+    dup2(ends[0], STDIN_FILENO);
+    auto oldHandler = signal(SIGUSR1, SIG_IGN);
+
+    recorder::Record run = startOne("notepad x");
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
+    close(ends[0]);
+    close(ends[1]);
+    signal(SIGUSR1, oldHandler);
+
+    EXPECT_EQ(run.info["sid"], run.info["pid"]) << "leads a session of its own";
+    EXPECT_NE(run.info["sid"], std::to_string(getsid(0)));
+    EXPECT_EQ(run.info["stdin"], "/dev/null");
+    EXPECT_EQ(run.info["fds"], "0 1 2 3 ");
+    unsigned long ignored = std::stoul(run.info["sigign"], nullptr, 16);
+    EXPECT_EQ(ignored & (1ul << (SIGUSR1 - 1)), 0ul);
+    // Nothing is left for us to reap: the program is not our child.
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+}  // namespace
