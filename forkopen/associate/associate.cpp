@@ -38,6 +38,9 @@ void RunAssociateDialog(HWND window)
     MoveWindow(window, rect.left, rect.top, windowWidth,
                (WORD)(2 * (programCount + 2) * cyLine), TRUE);
     ShowButtons();
+    // The dialog gave the focus back to the old buttons, which are gone.
+    if (GetFocus() == window || !GetFocus())
+        RestoreButtonFocus();
 }
 
 // Reads every key name of [forkopen].  A fixed buffer would leave out the

@@ -24,6 +24,8 @@ void ShowButtons(void);
 void PlaceMenuWindow(HWND window);
 void LaunchProgram(HWND window, WORD id);
 void ExtendSystemMenu(HWND window);
+// Hands the main window's focus to the button that had it last, if it lives.
+void RestoreButtonFocus(void);
 
 // Association editor (associate/).
 void RunAssociateDialog(HWND window);

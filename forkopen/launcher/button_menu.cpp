@@ -2,6 +2,7 @@
 // window sized round it and centred on the screen.
 #include "core/operations.h"
 #include "core/state.h"
+#include "launcher/launcher.h"
 
 #include <cstring>
 
@@ -10,13 +11,8 @@ LPSTR ButtonLabel(LPSTR program, LPSTR labelBuffer)
     LPSTR label = program;
     LPSTR cut;
 
-    if (!OptionIsOn(displayPath)) {
-        cut = strrchr(program, '\\');
-        if (!cut)
-            cut = strrchr(program, ':');
-        if (cut)
-            label = cut + 1;
-    }
+    if (!OptionIsOn(displayPath))
+        label = AfterDirectory(program);
     if (OptionIsOn(displaySuffix))
         return label;
 

@@ -12,7 +12,7 @@ void PaintIntro(HWND window);
 
 // WM_SETFOCUS of the main window: hands the focus on to the program button
 // that had it last.
-void RestoreButtonFocus(void);
+LPSTR AfterDirectory(LPSTR name);
 
 // WM_SYSCOMMAND of the main window.
 LRESULT SystemCommand(HWND window, WPARAM wParam, LPARAM lParam);

@@ -51,13 +51,24 @@ void CopyCommandLine(LPCSTR commandLine)
     commandLength = (int16_t)lstrlen(commandText);
 }
 
+// Names here are paths of this system as well as DOS paths: a slash ends
+// a directory as a backslash does, and the colon of a drive counts only
+// where neither is found.
+LPSTR AfterDirectory(LPSTR name)
+{
+    LPSTR cut = strrchr(name, '\\');
+    LPSTR slash = strrchr(name, '/');
+
+    if (slash > cut)
+        cut = slash;
+    if (!cut)
+        cut = strrchr(name, ':');
+    return cut ? cut + 1 : name;
+}
+
 static LPCSTR BaseName(void)
 {
-    LPCSTR cut = strrchr(commandText, '\\');
-
-    if (!cut)
-        cut = strrchr(commandText, ':');
-    return cut ? cut + 1 : commandText;
+    return AfterDirectory(commandText);
 }
 
 void ParseOpenedFile(void)

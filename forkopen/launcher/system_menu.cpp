@@ -46,6 +46,10 @@ static void ToggleOption(HWND window, LPSTR option, LPCSTR key, WORD id)
     DestroyButtons();
     BuildButtons(window);
     PlaceMenuWindow(window);
+    // The focused button went with the old ones; without this the keys
+    // would reach no button until the user clicked one.
+    if (GetFocus() == window || !GetFocus())
+        RestoreButtonFocus();
 }
 
 LRESULT SystemCommand(HWND window, WPARAM wParam, LPARAM lParam)

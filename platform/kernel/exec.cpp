@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@
 #include <unistd.h>
 
 extern char **environ;
+
+// glibc 2.34 can close our descriptors in the started program itself.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+#define HAVE_SPAWN_CLOSEFROM 1
+#endif
 
 namespace {
 
@@ -154,7 +160,7 @@ struct SpawnSetup {
     SpawnSetup() {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+#ifdef HAVE_SPAWN_CLOSEFROM
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 #endif
         posix_spawnattr_init(&attributes);
@@ -182,7 +188,7 @@ struct SpawnSetup {
 #ifndef POSIX_SPAWN_SETSID
     setsid();
 #endif
-#if !(defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34)))
+#ifndef HAVE_SPAWN_CLOSEFROM
     // No closefrom action: mark every descriptor but the standard ones, in
     // this throwaway process only, so the program inherits none of them.
     for (int fd = STDERR_FILENO + 1; fd < 65536; fd++) fcntl(fd, F_SETFD, FD_CLOEXEC);

@@ -258,6 +258,9 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
 BOOL DestroyWindow(HWND hwnd) {
     Window *w = find(hwnd);
     if (!w || w->destroying) return FALSE;
+    // From here on the window takes no focus: a parent that hands the focus
+    // on to it as it goes must find it refused.
+    w->destroying = true;
     if (w->visible) ShowWindow(hwnd, SW_HIDE);
     if (!(w = find(hwnd))) return TRUE;
     // Popups owned by this window go with it.
@@ -331,6 +334,13 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (!w) return;
     width = std::max(0, width);
     height = std::max(0, height);
+    if (isTopLevel(*w) && hasCaption(*w)) {
+        // A captioned window is never smaller than its frame, as on the
+        // platform: at least both caption boxes show.
+        const look::Metrics &m = look::metrics();
+        width = std::max(width, 2 * m.captionBox + 2 * m.border + 2);
+        height = std::max(height, m.caption + 2 * m.border);
+    }
     RECT old = w->rect;
     RECT now{x, y, x + width, y + height};
     bool sized = old.right - old.left != width || old.bottom - old.top != height;

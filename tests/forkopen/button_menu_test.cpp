@@ -1,0 +1,223 @@
+// The button menu driven as a person drives it: the keys that move, the
+// letters that jump or launch, the messages about a suffix, a failed start.
+#include "scenario.h"
+
+namespace {
+
+const char *kThree = "[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE WP51-286.PIF\n";
+
+int focusedSlot() {
+    HWND f = GetFocus();
+    auto buttons = Scenario::children(Scenario::mainWindow());
+    for (size_t i = 0; i < buttons.size(); i++)
+        if (buttons[i] == f) return (int)i;
+    return -1;
+}
+
+struct KeyCase {
+    const char *name;
+    std::vector<std::pair<unsigned, unsigned>> keys;  // vk, mods
+    int focus;                                        // the slot that has it after them
+};
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+
+
+class MovingKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(MovingKeys, MoveTheFocusWithWrapAround) {
+    Scenario s(kThree);
+    s.then([&] {
+        for (auto [vk, mods] : GetParam().keys) s.key(vk, mods);
+    });
+    s.then([&] {
+        EXPECT_EQ(focusedSlot(), GetParam().focus);
+        s.key(VK_ESCAPE);
+    });
+    EXPECT_EQ(s.run("D:\\DOCS\\LETTER.DOC"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonMenu, MovingKeys,
+    ::testing::Values(KeyCase{"TabForward", {{VK_TAB, 0}}, 1},
+                      KeyCase{"ShiftTabAlsoForward", {{VK_TAB, display::ModShift}}, 1},
+                      KeyCase{"DownWrapsToFirst", {{VK_DOWN, 0}, {VK_DOWN, 0}, {VK_DOWN, 0}}, 0},
+                      KeyCase{"UpWrapsToLast", {{VK_UP, 0}}, 2},
+                      KeyCase{"LeftAndRight", {{VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_LEFT, 0}}, 1},
+                      // W begins two labels: it steps between them.
+                      KeyCase{"LetterSteps", {{'W', 0}}, 1},
+                      KeyCase{"LetterStepsOn", {{'W', 0}, {'W', 0}}, 2},
+                      KeyCase{"LetterWraps", {{'W', 0}, {'W', 0}, {'W', 0}}, 1},
+                      KeyCase{"NoLabelWithX", {{'X', 0}}, 0}),
+    [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+
+struct LaunchCase {
+    const char *name;
+    const char *profile;
+    std::vector<unsigned> keys;
+    const char *program;  // the recorder that must have started
+};
+void PrintTo(const LaunchCase &c, std::ostream *os) { *os << c.name; }
+
+
+class LaunchingKeys : public ::testing::TestWithParam<LaunchCase> {};
+
+TEST_P(LaunchingKeys, StartTheProgramWithTheWholeName) {
+    Scenario s(GetParam().profile);
+    for (const char *p : {"notepad", "write", "wp51-286"}) s.recorder(p);
+    s.then([&] {
+        for (unsigned vk : GetParam().keys) s.key(vk);
+    });
+    EXPECT_EQ(s.run("D:\\DOCS\\LETTER.DOC"), 0);
+    EXPECT_EQ(s.started(GetParam().program), (std::vector<std::string>{"D:\\DOCS\\LETTER.DOC"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonMenu, LaunchingKeys,
+    ::testing::Values(LaunchCase{"OneLabelWithN", kThree, {'N'}, "notepad"},
+                      LaunchCase{"EnterOnAnyButton", kThree, {VK_DOWN, VK_DOWN, VK_RETURN}, "wp51-286"},
+                      LaunchCase{"SpaceOnTheFirst", kThree, {VK_SPACE}, "notepad"},
+                      LaunchCase{"LowerCaseLabel", "[forkopen]\ndoc=notepad write\n", {'N'}, "notepad"},
+                      LaunchCase{"OneButtonByItsLetter", "[forkopen]\ndoc=write\n", {'W'}, "write"}),
+    [](const ::testing::TestParamInfo<LaunchCase> &info) { return std::string(info.param.name); });
+
+TEST(ButtonMenu, LettersDoNothingWithDisplayPathOn) {
+    Scenario s("[forkopen]\nDisplayPath=yes\nDOC=NOTEPAD.EXE WRITE.EXE\n");
+    s.recorder("notepad");
+    s.recorder("write");
+    s.then([&] {
+        auto buttons = Scenario::children(Scenario::mainWindow());
+        ASSERT_EQ(buttons.size(), 2u);
+        // The full name, and no mnemonic.
+        EXPECT_EQ(Scenario::text(buttons[1]), "WRITE");
+        s.key('W');
+        s.key('N');
+    });
+    s.then([&] {
+        EXPECT_EQ(focusedSlot(), 0);
+        s.key(VK_ESCAPE);
+    });
+    EXPECT_EQ(s.run("LETTER.DOC"), 0);
+    EXPECT_TRUE(s.started("write", 0).empty());
+    EXPECT_TRUE(s.started("notepad", 0).empty());
+}
+
+TEST(ButtonMenu, IdsOutsideTheSlotsAreIgnored) {
+    Scenario s(kThree);
+    s.then([&] {
+        HWND w = Scenario::mainWindow();
+        PostMessage(w, WM_COMMAND, 99, 0);
+        PostMessage(w, WM_COMMAND, FIRST_BUTTON_ID + 3, 0);
+    });
+    s.then([&] {
+        EXPECT_TRUE(IsWindow(Scenario::mainWindow()));
+        s.key(VK_ESCAPE);
+    });
+    EXPECT_EQ(s.run("LETTER.DOC"), 0);
+}
+
+TEST(ButtonMenu, SixteenProgramsOnALowScreenOverhangBothEdges) {
+    std::string list = "[forkopen]\nDOC=";
+    for (int i = 0; i < 17; i++) list += "P" + std::to_string(i) + " ";
+    Scenario s(list + "\n", 640, 400);
+    s.then([&] {
+        HWND w = Scenario::mainWindow();
+        EXPECT_EQ(Scenario::children(w).size(), 16u);
+        RECT r = Scenario::rect(w);
+        EXPECT_EQ(r.bottom - r.top, 36 * 16);
+        EXPECT_EQ(r.top, (400 - 36 * 16) / 2);
+        EXPECT_LT(r.top, 0);
+        s.key(VK_ESCAPE);
+    });
+    EXPECT_EQ(s.run("LETTER.DOC"), 0);
+}
+
+TEST(ButtonMenu, FocusComesBackToTheLastButton) {
+    Scenario s(kThree);
+    s.then([&] {
+        s.key(VK_DOWN);
+        s.key(VK_DOWN);
+    });
+    s.then([&] {
+        HWND w = Scenario::mainWindow();
+        SetFocus(0);
+        SetFocus(w);
+        EXPECT_EQ(focusedSlot(), 2);
+        s.key(VK_ESCAPE);
+    });
+    EXPECT_EQ(s.run("LETTER.DOC"), 0);
+}
+
+struct MessageCase {
+    const char *name;
+    const char *profile;
+    const char *commandLine;
+    const char *text;
+};
+void PrintTo(const MessageCase &c, std::ostream *os) { *os << c.name; }
+
+
+class SuffixMessages : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(SuffixMessages, ShowTheirTextBeforeTheWindowIsSeen) {
+    Scenario s(GetParam().profile);
+    s.then([&] {
+        HWND box = Scenario::topBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(Scenario::text(box), "Forkopen Error");
+        EXPECT_NE(Scenario::boxText(box).find(GetParam().text), std::string::npos) << Scenario::boxText(box);
+        EXPECT_FALSE(IsWindowVisible(Scenario::mainWindow()));
+        s.key(VK_RETURN);
+    });
+    s.then([&] {
+        EXPECT_TRUE(IsWindowVisible(Scenario::mainWindow()));
+        EXPECT_TRUE(Scenario::children(Scenario::mainWindow()).empty());
+        s.key(VK_F4, display::ModAlt);
+    });
+    EXPECT_EQ(s.run(GetParam().commandLine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonMenu, SuffixMessages,
+    ::testing::Values(
+        MessageCase{"NotListed", "[forkopen]\nTXT=a b\n", "LETTER.DOC",
+                    "This file's suffix, \"DOC\", is not listed in WIN.INI under [forkopen]! Use Forkopen's "
+                    "Associate menu to add it."},
+        MessageCase{"NoDotNamesTheDot", "", "ABC",
+                    "This file's suffix, \".\", is not listed in WIN.INI under [forkopen]!"},
+        MessageCase{"OnlySeparators", "[forkopen]\nDOC=\r\r\n", "LETTER.DOC",
+                    "No programs for this suffix are listed in WIN.INI's [forkopen] section! Use Forkopen's "
+                    "Associate menu to add some."}),
+    [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
+
+TEST(ButtonMenu, AFailedStartIsReportedAndStillCloses) {
+    Scenario s("[forkopen]\nDOC=NOSUCHPROGRAM.EXE WRITE.EXE\n");
+    HCURSOR before = 0;
+    s.then([&] {
+        before = SetCursor(LoadCursor(0, IDC_ARROW));
+        SetCursor(before);
+        s.key(VK_RETURN);
+    });
+    s.then([&] {
+        HWND box = Scenario::topBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(Scenario::text(box), "Forkopen Error");
+        EXPECT_NE(Scenario::boxText(box).find("Exec of \"NOSUCHPROGRAM.EXE\" failed. Check program name and PATH "
+                                               "of \"NOSUCHPROGRAM.EXE\"."),
+                  std::string::npos);
+        // The hourglass is gone before the message shows.
+        HCURSOR now = SetCursor(before);
+        EXPECT_EQ(now, before);
+        s.key(VK_RETURN);
+    });
+    EXPECT_EQ(s.run("LETTER.DOC"), 0);
+}
+
+TEST(ButtonMenu, AClickOnTheSecondButtonLaunchesIt) {
+    Scenario s(kThree);
+    s.recorder("write");
+    s.then([&] { s.click(Scenario::children(Scenario::mainWindow())[1]); });
+    EXPECT_EQ(s.run("/home/me/letter.doc"), 0);
+    EXPECT_EQ(s.started("write"), (std::vector<std::string>{"/home/me/letter.doc"}));
+}
+
+}  // namespace
