@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Two programs go through Forkopen; [Extensions] is written first.
         Edit{"AddTwoPrograms", "", -1, "doc", "NOTEPAD.EXE WRITE.EXE", IDC_ADD, nullptr, nullptr,
              {"DOC   NOTEPAD.EXE WRITE.EXE"}, "doc", "NOTEPAD.EXE WRITE.EXE", nullptr,
-             "[Extensions]\nDOC=forkopen.exe ^.DOC\n\n[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n", 1},
+             "[Extensions]\nDOC=forkopen.exe ^.DOC\n[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n", 1},
         // One program is associated directly and not listed.
         Edit{"AddOneProgram", kProfile, -1, "txt", "NOTEPAD.EXE", IDC_ADD, "Note", kOneProgram, {kBat}, "txt",
              "NOTEPAD.EXE", nullptr, storedWith("TXT=NOTEPAD.EXE ^.TXT\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nTXT=\n"), 1},

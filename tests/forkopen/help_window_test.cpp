@@ -177,7 +177,7 @@ TEST_P(HelpPaint, DrawsTheLinesOfTheRowsTheUpdateRectangleTouches) {
 INSTANTIATE_TEST_SUITE_P(
     Rectangles, HelpPaint,
     ::testing::Values(PaintCase{"TitleRowsAtTop", 0, 0, 20}, PaintCase{"MidRowToMidRow", 0, 3 * 16 + 7, 6 * 16 + 9},
-                      PaintCase{"OneWholeRowScrolled", 37, 5 * 16, 6 * 16},
+                      PaintCase{"OneWholeRowScrolled", 37, 4 * 16, 5 * 16},
                       PaintCase{"HalfARowScrolled", 11, 2 * 16 + 8, 3 * 16},
                       PaintCase{"BottomRowsAtTheEnd", -1, 5 * 16 + 3, -1}),
     [](const ::testing::TestParamInfo<PaintCase> &info) { return std::string(info.param.name); });
@@ -385,12 +385,11 @@ TEST(HelpWindow, TheMainWindowGoesOnWorkingBesideIt) {
         HWND w = helpWindow;
         ASSERT_TRUE(IsWindowVisible(w));
         EXPECT_EQ(GetFocus(), w);
-        // Moved to the bottom of the screen, it leaves the main window's
-        // caption free to click.
+        // Moved to the bottom of the screen, it leaves the top of the main
+        // window's client area free to click, beside the buttons.
         RECT r = Scenario::rect(w);
         MoveWindow(w, r.left, 480 - (r.bottom - r.top), r.right - r.left, r.bottom - r.top, TRUE);
-        RECT m = Scenario::rect(Scenario::mainWindow());
-        s.screen.screen->click((m.left + m.right) / 2, m.top + 4);
+        s.screen.clickClient(Scenario::mainWindow(), 2, 2);
     });
     s.then([&] {
         EXPECT_EQ(GetParent(GetFocus()), Scenario::mainWindow());

@@ -204,3 +204,12 @@ struct Scenario {
         if (const char *dir = getenv("FORKOPEN_SNAPSHOTS")) snapshot(std::string(dir) + "/" + name);
     }
 };
+
+// A case of a table prints as its name in test listings and failures.  The
+// unnamed namespace is the including test file's own, where the cases live.
+namespace {
+template <typename Case, typename = decltype(std::declval<const Case &>().name)>
+std::ostream &operator<<(std::ostream &out, const Case &c) {
+    return out << c.name;
+}
+}  // namespace
