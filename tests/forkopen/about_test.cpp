@@ -35,7 +35,7 @@ TEST(AboutBox, NamesTheProgramAndShowsItsIcon) {
         int dark = 0;
         for (uint32_t p : s.clientPixels(icon, r)) dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 0x40;
         EXPECT_GT(dark, 20);
-        s.docSnapshot("about.png");
+        s.picture("about.png");
         s.key(VK_RETURN);
     });
     s.then([&] { s.key(VK_F4, display::ModAlt); });

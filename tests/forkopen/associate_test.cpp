@@ -108,7 +108,7 @@ TEST(AssociateDialog, ForAFileSelectsTheEntryOfItsSuffix) {
         EXPECT_EQ(field(IDC_SUFFIX), "  H");
         EXPECT_EQ(field(IDC_PROGRAMS), "VIEW.EXE NOTEPAD.EXE");
         EXPECT_EQ(GetFocus(), item(IDC_LIST));
-        s.docSnapshot("associate.png");
+        s.picture("associate.png");
         s.key(VK_ESCAPE);
     });
     s.then([&] { s.key(VK_F4, display::ModAlt); });
@@ -208,7 +208,7 @@ TEST_P(Editing, StoresWhatTheButtonMeansOrRefusesWithItsBox) {
             EXPECT_TRUE(Scenario::isMessageBox(box, c.caption, c.message)) << Scenario::boxText(box);
             // The box comes before anything is written.
             EXPECT_EQ(broadcasts, 0);
-            if (std::string(c.caption) == "Error") s.docSnapshot("message-box.png");
+            if (std::string(c.caption) == "Error") s.picture("message-box.png");
             s.key(VK_RETURN);
         });
     }

@@ -92,7 +92,7 @@ TEST_P(HelpPlace, OpensAtAnEighthAndAQuarterOfTheScreenAtTopPosition) {
         EXPECT_EQ(helpMaxTop, 162 - pageOf(w));
         EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
         expectRowsShow(s, w, 0);
-        if (size.width == 640) s.docSnapshot("help.png");
+        if (size.width == 640) s.picture("help.png");
         s.key(VK_F4, display::ModAlt);  // closes the help window
     });
     s.then([&] {

@@ -198,10 +198,14 @@ struct Scenario {
         screen.clickClient(hwnd, r.right / 2, r.bottom / 2);
     }
     void snapshot(const std::string &path) { screen.screen->snapshotScreen(path); }
-    // A snapshot for the docs, written only when FORKOPEN_SNAPSHOTS names
-    // a directory, so that plain test runs leave the tree alone.
-    void docSnapshot(const std::string &name) {
-        if (const char *dir = getenv("FORKOPEN_SNAPSHOTS")) snapshot(std::string(dir) + "/" + name);
+    // Pictures for the documentation, written only when FORKOPEN_SNAPSHOTS
+    // names a folder: the whole screen, or one window of it.
+    void picture(const std::string &name, HWND window = 0) {
+        const char *dir = getenv("FORKOPEN_SNAPSHOTS");
+        if (!dir) return;
+        std::string path = std::string(dir) + "/" + name;
+        if (window) screen.screen->snapshotWindow(screen.native(window), path);
+        else screen.screen->snapshotScreen(path);
     }
 };
 

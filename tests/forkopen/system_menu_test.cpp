@@ -284,7 +284,7 @@ TEST_P(MenuByKeyboard, ReachesTheDisplayItemsByTheirSharedLetter) {
     s.then([&] {
         // A shared letter alone chooses nothing: the menu is still open.
         ASSERT_NE(openMenu(), (HWND)0);
-        if (c.keys.size() == 3 && c.suffix) s.docSnapshot("system-menu.png");
+        if (c.keys.size() == 3 && c.suffix) s.picture("system-menu.png");
         s.key(c.keys.back());
     });
     s.then([&] {
