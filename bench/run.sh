@@ -120,7 +120,7 @@ fi
 profile_cold="" profile_warm=""
 if ((have_profile)); then
   # About 1 MB of profile, the key asked for on its last line.
-  awk 'BEGIN { for (s = 0; s < 20; s++) { print "[section" s "]"
+  awk 'BEGIN { for (s = 0; s < 22; s++) { print "[section" s "]"
       for (i = 0; i < 1000; i++) printf "key%05d=alpha beta gamma delta epsilon zeta eta\n", i }
     print "[forkopen]\ndoc=alpha beta" }' >"$tmp/big.ini"
   say "measuring GetProfileString on $(du -k "$tmp/big.ini" | cut -f1) KB"

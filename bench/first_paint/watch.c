@@ -311,6 +311,15 @@ static double recorded_ms(void)
     return ns / 1e6;
 }
 
+/* The launched program may start after Forkopen has gone. */
+static double await_record(double deadline)
+{
+    double at;
+    while ((at = recorded_ms()) == 0 && now_ms() < deadline)
+        usleep(200);
+    return at;
+}
+
 static double await_exit(int pidfd, double deadline)
 {
     for (;;) {
@@ -322,7 +331,7 @@ static double await_exit(int pidfd, double deadline)
     }
 }
 
-static int run_paint(char **argv, int warm)
+static const char *run_paint(char **argv, int warm)
 {
     int pidfd;
     double t0;
@@ -332,16 +341,16 @@ static int run_paint(char **argv, int warm)
     double map = t ? t->mapAt : 0, first = t ? t->firstAt : 0, last = t ? t->lastAt : 0;
     long maxrss = finish(pid, pidfd);
     if (!t)
-        return 0;
+        return "no window was mapped and drawn, or it ended";
     record(warm, "map_ms", map - t0);
     record(warm, "first_paint_ms", first - t0);
     record(warm, "settled_ms", last - t0);
     record(warm, "vmhwm_kb", hwm);
     record(warm, "maxrss_kb", maxrss);
-    return 1;
+    return NULL;
 }
 
-static int run_launch(char **argv, int warm)
+static const char *run_launch(char **argv, int warm)
 {
     int pidfd;
     double t0;
@@ -349,23 +358,27 @@ static int run_launch(char **argv, int warm)
     pid_t pid = start(argv, &pidfd, &t0);
     if (!await_paint(t0, pidfd)) {
         finish(pid, pidfd);
-        return 0;
+        return "no window was mapped and drawn, or it ended";
     }
     tap(XStringToKeysym(launchKey));
     double keyAt = now_ms();
     XFlush(dpy);
     double exitAt = await_exit(pidfd, keyAt + TIMEOUT_MS);
     finish(pid, pidfd);
-    double startedAt = recorded_ms();
-    if (exitAt == 0 || startedAt == 0)
-        return 0;
+    if (exitAt == 0)
+        return "it did not exit after the key";
+    double startedAt = await_record(exitAt + 2000);
+    if (startedAt == 0)
+        return "the recorder wrote nothing";
+    if (startedAt < keyAt)
+        return "the recorder started before the key";
     record(warm, "key_to_start_ms", startedAt - keyAt);
     record(warm, "key_to_exit_ms", exitAt - keyAt);
     record(warm, "start_to_exit_ms", exitAt - startedAt);
-    return 1;
+    return NULL;
 }
 
-static int run_dialog(char **argv, int warm)
+static const char *run_dialog(char **argv, int warm)
 {
     int pidfd;
     double t0;
@@ -390,28 +403,28 @@ static int run_dialog(char **argv, int warm)
     double first = t ? t->firstAt : 0, last = t ? t->lastAt : 0;
     finish(pid, pidfd);
     if (!t)
-        return 0;
+        return keyAt ? "no new window was drawn after the keys" : "no window was mapped and drawn";
     record(warm, "dialog_first_ms", first - keyAt);
     record(warm, "dialog_settled_ms", last - keyAt);
-    return 1;
+    return NULL;
 }
 
 /* The spawn itself, the way a launcher would do it: posix_spawnp of the
  * recorder from a small process, to the recorder's first instruction. */
-static int run_spawn(char **argv, int warm)
+static const char *run_spawn(char **argv, int warm)
 {
     pid_t pid;
     int status;
     unlink(recordPath);
     double t0 = now_ms();
     if (posix_spawnp(&pid, argv[0], NULL, NULL, argv, environ) != 0)
-        return 0;
+        return "it could not be started";
     waitpid(pid, &status, 0);
     double startedAt = recorded_ms();
     if (startedAt == 0)
-        return 0;
+        return "the recorder wrote nothing";
     record(warm, "spawn_ms", startedAt - t0);
-    return 1;
+    return NULL;
 }
 
 static int compare(const void *a, const void *b)
@@ -474,7 +487,7 @@ int main(int argc, char **argv)
     if (runs < 1 || runs > MAX_RUNS)
         die("runs must be 1 to 1000");
 
-    int (*run)(char **, int) = NULL;
+    const char *(*run)(char **, int) = NULL;
     if (strcmp(mode, "paint") == 0) run = run_paint;
     else if (strcmp(mode, "launch") == 0) run = run_launch;
     else if (strcmp(mode, "dialog") == 0) run = run_dialog;
@@ -486,12 +499,13 @@ int main(int argc, char **argv)
         open_display();
 
     int failed = 0;
-    for (int i = 0; i < warmups + runs; i++)
-        if (!run(prog, i < warmups)) {
-            fprintf(stderr, "watch: %s run %d of %s failed (no paint, or it ended early)\n",
-                    mode, i + 1, prog[0]);
+    for (int i = 0; i < warmups + runs; i++) {
+        const char *why = run(prog, i < warmups);
+        if (why) {
+            fprintf(stderr, "watch: %s run %d of %s failed: %s\n", mode, i + 1, prog[0], why);
             failed++;
         }
+    }
     report();
     return failed == warmups + runs ? 1 : 0;
 }
