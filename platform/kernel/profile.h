@@ -1,0 +1,34 @@
+// The profile store behind GetProfileString and WriteProfileString, for the
+// layer's own tools (the winini command) that need more than the two calls
+// say: whether a key exists, and why a write failed.
+//
+// The file is shared by every program on the machine.  Reads come from a
+// parsed copy that is refreshed whenever the file's identity or time stamp
+// changes; writes take the lock, re-read, change one line and replace the
+// whole file atomically.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace profile {
+
+// Where WIN.INI lives: $WININI, else win.ini in $XDG_CONFIG_HOME, else in
+// ~/.config.  Read from the environment on every call.
+std::string path();
+
+// The value of the first matching key, up to any NUL byte in it; nothing when
+// the file, the section or the key is missing.
+std::optional<std::string> find(std::string_view section, std::string_view key);
+
+// The key names of the first matching section, in file order, each name once;
+// nothing when the file or the section is missing.
+std::optional<std::vector<std::string>> keys(std::string_view section);
+
+// Stores the value (a CR or LF in it becomes a blank).  Returns the empty text
+// on success, else why nothing was written.
+std::string write(std::string_view section, std::string_view key, std::string_view value);
+
+}  // namespace profile

@@ -1,0 +1,68 @@
+// winini: reads and writes the profile from scripts and by hand, through the
+// same store the programs use, so the file keeps its shape and its lock.
+//
+//   winini get SECTION KEY [DEFAULT]   the value; a missing key prints DEFAULT, exit 1
+//   winini set SECTION KEY VALUE       stores the value
+//   winini keys SECTION                the key names, one a line; a missing section exits 1
+#include "kernel/profile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int usage() {
+    std::fputs("usage: winini get SECTION KEY [DEFAULT]\n"
+               "       winini set SECTION KEY VALUE\n"
+               "       winini keys SECTION\n",
+               stderr);
+    return 2;
+}
+
+void printLine(const std::string &text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int get(const char *section, const char *key, const char *fallback) {
+    auto value = profile::find(section, key);
+    printLine(value ? *value : fallback);
+    return value ? 0 : 1;
+}
+
+int set(const char *section, const char *key, const char *value) {
+    std::string why = profile::write(section, key, value);
+    if (why.empty()) return 0;
+    std::fprintf(stderr, "winini: %s\n", why.c_str());
+    return 1;
+}
+
+int keys(const char *section) {
+    auto names = profile::keys(section);
+    if (!names) return 1;
+    for (const std::string &name : *names) printLine(name);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) return usage();
+    std::string command = argv[1];
+    int rc;
+    if (command == "get" && (argc == 4 || argc == 5))
+        rc = get(argv[2], argv[3], argc == 5 ? argv[4] : "");
+    else if (command == "set" && argc == 5)
+        rc = set(argv[2], argv[3], argv[4]);
+    else if (command == "keys" && argc == 3)
+        rc = keys(argv[2]);
+    else
+        return usage();
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "winini: cannot write the output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return rc;
+}
