@@ -14,6 +14,7 @@ namespace {
 struct Input {
     MSG msg;
     std::string text;  // what a key types
+    bool toFocus = false;
 };
 
 std::deque<Input> inputs;
@@ -129,16 +130,15 @@ void key(const display::Event &e, bool down) {
     if (e.vk == VK_CONTROL) ctrlDown = down;
     if (e.vk == VK_MENU) altDown = down;
     bool alt = (e.mods & display::ModAlt) || (altDown && e.vk != VK_MENU);
-    HWND target = GetFocus();
-    if (!target) target = activeWindow();
-    if (!target) return;
-    Window *top = topLevelOf(target);
-    if (!top || !top->enabled) return;
+    // The key goes to whatever has the focus when it is taken from the
+    // queue: an earlier key may move the focus first.
+    HWND target = 0;
     UINT m = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     // lParam: a repeat count of one, the context bit for Alt, the
     // transition bit for a release.
     LONG lp = 1 | (alt ? (1L << 29) : 0) | (down ? 0 : (1L << 30) | (1L << 31));
     queue(target, m, (WPARAM)e.vk, (LPARAM)lp, e.time, 0, 0, down ? std::string(e.text) : std::string());
+    inputs.back().toFocus = true;
 }
 
 }  // namespace
@@ -192,6 +192,11 @@ bool takeInput(MSG &msg) {
     while (!inputs.empty()) {
         Input in = inputs.front();
         inputs.pop_front();
+        if (in.toFocus) {
+            in.msg.hwnd = GetFocus() ? GetFocus() : activeWindow();
+            Window *top = topLevelOf(in.msg.hwnd);
+            if (!top || !top->enabled) continue;
+        }
         if (!find(in.msg.hwnd)) continue;
         msg = in.msg;
         if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {

@@ -19,6 +19,8 @@ struct KeyCase {
     std::vector<std::pair<unsigned, unsigned>> keys;  // vk, mods
     int focus;                                        // the slot that has it after them
 };
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+
 
 class MovingKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -54,6 +56,8 @@ struct LaunchCase {
     std::vector<unsigned> keys;
     const char *program;  // the recorder that must have started
 };
+void PrintTo(const LaunchCase &c, std::ostream *os) { *os << c.name; }
+
 
 class LaunchingKeys : public ::testing::TestWithParam<LaunchCase> {};
 
@@ -149,6 +153,8 @@ struct MessageCase {
     const char *commandLine;
     const char *text;
 };
+void PrintTo(const MessageCase &c, std::ostream *os) { *os << c.name; }
+
 
 class SuffixMessages : public ::testing::TestWithParam<MessageCase> {};
 
@@ -178,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Associate menu to add it."},
         MessageCase{"NoDotNamesTheDot", "", "ABC",
                     "This file's suffix, \".\", is not listed in WIN.INI under [forkopen]!"},
-        MessageCase{"OnlySeparators", "[forkopen]\nDOC= \t \n", "LETTER.DOC",
+        MessageCase{"OnlySeparators", "[forkopen]\nDOC=\r\r\n", "LETTER.DOC",
                     "No programs for this suffix are listed in WIN.INI's [forkopen] section! Use Forkopen's "
                     "Associate menu to add some."}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });

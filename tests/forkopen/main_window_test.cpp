@@ -93,6 +93,8 @@ struct CloseWay {
     const char *name;
     void (*close)(Scenario &);
 };
+void PrintTo(const CloseWay &c, std::ostream *os) { *os << c.name; }
+
 
 class EveryWayOfClosing : public ::testing::TestWithParam<CloseWay> {};
 

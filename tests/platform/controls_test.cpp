@@ -99,6 +99,21 @@ public:
         return screen->screenPixel(p.x, p.y);
     }
 
+    int lineHeight() {
+        HDC dc = GetDC(ctl);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        ReleaseDC(ctl, dc);
+        return tm.tmHeight;
+    }
+    // Anything but the parent's white background in the band.
+    bool inkIn(int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; y++)
+            for (int x = left; x < right; x++)
+                if (pixel(x, y) != 0xFFFFFFu) return true;
+        return false;
+    }
+
     HeadlessScreen headless;
     display::Headless *screen = nullptr;
     HWND parent = 0, ctl = 0;
@@ -291,6 +306,18 @@ TEST_F(EditTest, FieldWithoutAutoScrollRefusesTextBeyondItsWidth) {
     }
 }
 
+// Typing past the right edge scrolls the text so the caret stays in view;
+// Home brings the start back.
+TEST_F(EditTest, AutoScrollKeepsTheCaretInView) {
+    make("edit", "", ES_AUTOHSCROLL | WS_BORDER, 80, 24);
+    focus();
+    type(std::string(30, 'W') + std::string(30, ' '));
+    int h = client().bottom;
+    EXPECT_FALSE(inkIn(0, 0, 40, h)) << "only the typed blanks are in view";
+    key(VK_HOME);
+    EXPECT_TRUE(inkIn(0, 0, 40, h));
+}
+
 TEST_F(EditTest, DragSelectsAndClickPlacesCaret) {
     make("edit", "", ES_AUTOHSCROLL | WS_BORDER, 200, 24);
     focus();
@@ -324,13 +351,6 @@ protected:
         return all;
     }
     int selected() { return (int)SendMessage(ctl, LB_GETCURSEL, 0, 0); }
-    int rowHeight() {
-        HDC dc = GetDC(ctl);
-        TEXTMETRIC tm;
-        GetTextMetrics(dc, &tm);
-        ReleaseDC(ctl, dc);
-        return tm.tmHeight;
-    }
 };
 
 TEST_F(ListBoxTest, SortsWithoutRegardToCase) {
@@ -406,7 +426,7 @@ TEST_F(ListBoxTest, WithoutNotifyTheUserChangesAreSilent) {
 TEST_F(ListBoxTest, ClickSelectsAndDoubleClickNotifies) {
     makeList();
     add({"a", "b", "c"});
-    int row = rowHeight();
+    int row = lineHeight();
     click(20, row + row / 2);
     EXPECT_EQ(selected(), 1);
     EXPECT_EQ(count(LBN_SELCHANGE), 1);
@@ -457,7 +477,7 @@ TEST_F(ListBoxTest, ScrollBarFollowsTheTopEntry) {
         std::string e = "entry " + std::string(1, (char)('A' + i / 10)) + std::to_string(i % 10);
         SendMessage(ctl, LB_ADDSTRING, 0, (LPARAM)e.c_str());
     }
-    int rows = client().bottom / rowHeight();
+    int rows = client().bottom / lineHeight();
     ASSERT_GT(rows, 0);
     int lo = -1, hi = -1;
     GetScrollRange(ctl, SB_VERT, &lo, &hi);
@@ -494,20 +514,27 @@ using StaticTest = ControlTest;
 // being cut at the right edge.
 TEST_F(StaticTest, LeftTextWrapsAtWords) {
     make("STATIC", "Enter up to 16 applications here", SS_LEFT, 90, 60);
-    RECT r = client();
-    HDC dc = GetDC(ctl);
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
-    ReleaseDC(ctl, dc);
-    auto inkInRow = [&](int top) {
-        for (int y = top; y < top + tm.tmHeight && y < r.bottom; y++)
-            for (int x = 0; x < r.right; x++)
-                if (pixel(x, y) != 0xFFFFFFu) return true;
-        return false;
-    };
-    EXPECT_TRUE(inkInRow(0));
-    EXPECT_TRUE(inkInRow(tm.tmHeight));
+    int h = lineHeight();
+    EXPECT_TRUE(inkIn(0, 0, 90, h));
+    EXPECT_TRUE(inkIn(0, h, 90, 2 * h));
     EXPECT_EQ(SendMessage(ctl, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+}
+
+// With no room for a second line, the words that would wrap stay on the
+// one line, cut at the edge, rather than vanish below it.
+TEST_F(StaticTest, OneLineControlKeepsWordsThatDoNotWrap) {
+    make("STATIC", "Enter &suffix (e.g. DOC):", SS_LEFT, 1, 1);
+    MoveWindow(ctl, 10, 10, 100, lineHeight(), TRUE);
+    pump();
+    EXPECT_TRUE(inkIn(90, 0, 100, lineHeight()));
+}
+
+TEST_F(StaticTest, NewTextIsPaintedOnAFreshBackground) {
+    make("STATIC", "WWWWWWWWWWWW", SS_LEFT, 150, 20);
+    EXPECT_TRUE(inkIn(0, 0, 150, lineHeight()));
+    SetWindowText(ctl, "");
+    pump();
+    EXPECT_FALSE(inkIn(0, 0, 150, lineHeight())) << "the old text is gone";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The static control: a text, left-aligned, centred or right-aligned and
 // wrapped at word breaks within the control's width, or an icon.  It paints
 // no background of its own, so the parent's shows through.
+#include <algorithm>
 #include <vector>
 
 #include "common.h"
@@ -52,8 +53,10 @@ Outcome behave(HWND hwnd, Static &s, UINT message, WPARAM wParam, LPARAM lParam)
 
 // The text broken into the lines it shows: at a line feed, and before the
 // word that would cross the right edge; a word wider than the whole line
-// is broken inside, at a character boundary.
-std::vector<std::string> wrap(gdi::Font &font, const std::string &text, int width) {
+// is broken inside, at a character boundary.  The last line that fits the
+// control's height keeps the rest of its paragraph, cut at the edge, so a
+// text a little wider than its one-line control loses letters, not words.
+std::vector<std::string> wrap(gdi::Font &font, const std::string &text, int width, size_t maxLines) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {
@@ -69,12 +72,13 @@ std::vector<std::string> wrap(gdi::Font &font, const std::string &text, int widt
                 if (text[i] == ' ') lastBreak = i;
                 fit = i = next;
             }
-            size_t end = fit;
-            if (fit < lineEnd && text[fit] != ' ' && lastBreak != std::string::npos && lastBreak > at)
+            size_t end = lines.size() + 1 >= maxLines ? lineEnd : fit;
+            if (end < lineEnd && text[fit] != ' ' && lastBreak != std::string::npos && lastBreak > at)
                 end = lastBreak;
             std::string line = text.substr(at, end - at);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             lines.push_back(line);
+            if (lines.size() >= maxLines) return lines;
             at = end;
             while (at < lineEnd && text[at] == ' ') at++;
             if (at >= lineEnd) break;
@@ -94,7 +98,8 @@ void paint(HWND hwnd, const Static &s, gdi::Painter &p, HDC hdc) {
     int lineHeight = font.metrics().height;
     uint32_t colour = IsWindowEnabled(hwnd) ? look::kWindowText : look::kGreyText;
     int y = 0;
-    for (const std::string &line : wrap(font, textOf(hwnd), r.right)) {
+    size_t maxLines = std::max(1, (int)r.bottom / std::max(1, lineHeight));
+    for (const std::string &line : wrap(font, textOf(hwnd), r.right, maxLines)) {
         if (y >= r.bottom) break;
         int w = gdi::measureMnemonic(font, line.c_str());
         int x = 0;

@@ -1,0 +1,409 @@
+// The X11 backend: each native window is a plain X window without
+// decorations, whose every pixel the layer presents; X input comes back as
+// the backend's events.  Nothing here waits on the server longer than a
+// few hundred milliseconds, and only where X offers no other way.
+
+// First: it takes the layer's names that Xlib's macros would spoil.
+#include "x11_backend.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xproto.h>
+#include <X11/Xresource.h>
+#include <X11/cursorfont.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "x11_text.h"
+
+namespace display {
+
+namespace x11 {
+
+namespace {
+
+// The server is gone: nothing of the program can go on, and no destructor
+// may talk to the dead connection, so the process ends here.
+int onIOError(Display *) {
+    fprintf(stderr, "%s: lost the connection to the X display\n", program_invocation_short_name);
+    fflush(stderr);
+    _exit(1);
+}
+
+// A request on a window that went away before the server read it is no
+// fault of ours; anything else is told once.
+int onError(Display *dpy, XErrorEvent *e) {
+    static std::set<std::pair<int, int>> told;
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) return 0;
+    if (e->error_code == BadMatch && e->request_code == X_SetInputFocus) return 0;
+    if (!told.insert({e->error_code, e->request_code}).second) return 0;
+    char text[160];
+    XGetErrorText(dpy, e->error_code, text, sizeof text);
+    fprintf(stderr, "%s: X error: %s (request %d)\n", program_invocation_short_name, text,
+            e->request_code);
+    return 0;
+}
+
+// The one value of a channel's mask for an 8-bit channel value.
+unsigned long scaled(uint32_t value, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = __builtin_ctzl(mask);
+    unsigned long max = mask >> shift;
+    return ((value * max + 127) / 255) << shift;
+}
+
+}  // namespace
+
+X11Backend::X11Backend(Display *dpy)
+    : dpy_(dpy), screen_(DefaultScreen(dpy)), root_(RootWindow(dpy, DefaultScreen(dpy))) {}
+
+X11Backend::~X11Backend() {
+    while (!windows_.empty()) destroy(windows_.begin()->first);
+    for (::Cursor c : cursors_)
+        if (c) XFreeCursor(dpy_, c);
+    if (gc_) XFreeGC(dpy_, gc_);
+    if (helper_) XDestroyWindow(dpy_, helper_);
+    if (im_) XCloseIM(im_);
+    XCloseDisplay(dpy_);
+}
+
+bool X11Backend::setUp(std::string &error) {
+    if (!chooseVisual(error)) return false;
+    readDpi();
+    atoms_.protocols = atom("WM_PROTOCOLS");
+    atoms_.deleteWindow = atom("WM_DELETE_WINDOW");
+    atoms_.wmState = atom("WM_STATE");
+    atoms_.netWmName = atom("_NET_WM_NAME");
+    atoms_.netWmIconName = atom("_NET_WM_ICON_NAME");
+    atoms_.utf8 = atom("UTF8_STRING");
+    atoms_.motifHints = atom("_MOTIF_WM_HINTS");
+    atoms_.netWmIcon = atom("_NET_WM_ICON");
+    atoms_.clipboard = atom("CLIPBOARD");
+    atoms_.targets = atom("TARGETS");
+    atoms_.text = atom("TEXT");
+    atoms_.incoming = atom("FORKOPEN_SELECTION");
+    atoms_.incr = atom("INCR");
+
+    // A key held down repeats as presses alone, as the program expects,
+    // not as release-press pairs.
+    XkbSetDetectableAutoRepeat(dpy_, True, nullptr);
+    // The built-in input method composes dead keys and says what a key
+    // types in UTF-8, and needs no input-method server that could hang us.
+    XSetLocaleModifiers("@im=none");
+    im_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
+
+    Pixmap scratch = XCreatePixmap(dpy_, root_, 1, 1, depth_);
+    XGCValues values{};
+    values.graphics_exposures = False;
+    gc_ = XCreateGC(dpy_, scratch, GCGraphicsExposures, &values);
+    XFreePixmap(dpy_, scratch);
+    helper_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
+    XSelectInput(dpy_, helper_, PropertyChangeMask);
+    return true;
+}
+
+bool X11Backend::chooseVisual(std::string &error) {
+    visual_ = DefaultVisual(dpy_, screen_);
+    depth_ = DefaultDepth(dpy_, screen_);
+    if (visual_->c_class != TrueColor) {
+        XVisualInfo info;
+        if (!XMatchVisualInfo(dpy_, screen_, 24, TrueColor, &info)) {
+            error = "the X display has no TrueColor visual";
+            return false;
+        }
+        visual_ = info.visual;
+        depth_ = info.depth;
+        colormap_ = XCreateColormap(dpy_, root_, visual_, AllocNone);
+    }
+    int bitsPerPixel = 0, count = 0;
+    XPixmapFormatValues *formats = XListPixmapFormats(dpy_, &count);
+    for (int i = 0; i < count; i++)
+        if (formats[i].depth == depth_) bitsPerPixel = formats[i].bits_per_pixel;
+    if (formats) XFree(formats);
+    directPixels_ = bitsPerPixel == 32 && visual_->red_mask == 0xFF0000 &&
+                    visual_->green_mask == 0xFF00 && visual_->blue_mask == 0xFF;
+    return true;
+}
+
+// The desktop's choice of DPI lives in the server's resources (Xft.dpi),
+// where every toolkit looks for it.
+void X11Backend::readDpi() {
+    XrmInitialize();
+    const char *resources = XResourceManagerString(dpy_);
+    if (!resources) return;
+    XrmDatabase db = XrmGetStringDatabase(resources);
+    char *type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        int dpi = (int)(atof(value.addr) + 0.5);
+        if (dpi >= 48 && dpi <= 960) dpi_ = dpi;
+    }
+    XrmDestroyDatabase(db);
+}
+
+// A window manager is whoever redirects the root's children.
+bool X11Backend::windowManagerRuns() {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy_, root_, &a) && (a.all_event_masks & SubstructureRedirectMask);
+}
+
+NativeWindow *X11Backend::find(NativeId id) {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+
+// The program's windows keep the size it gives them: the window manager
+// may neither resize them nor place them elsewhere.
+void X11Backend::setSizeHints(Window xid, int x, int y, int w, int h) {
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
+    hints.x = x, hints.y = y;
+    hints.width = hints.min_width = hints.max_width = w;
+    hints.height = hints.min_height = hints.max_height = h;
+    XSetWMNormalHints(dpy_, xid, &hints);
+}
+
+void X11Backend::setWmHints(Window xid, int state) {
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = state;
+    XSetWMHints(dpy_, xid, &hints);
+}
+
+NativeId X11Backend::create(int x, int y, int w, int h, const std::string &title) {
+    w = w < 1 ? 1 : w, h = h < 1 ? 1 : h;
+    XSetWindowAttributes a{};
+    // No background: the server never paints over what we present.
+    a.background_pixmap = None;
+    a.border_pixel = 0;
+    a.bit_gravity = NorthWestGravity;
+    a.colormap = colormap_;
+    a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                   PointerMotionMask | ExposureMask | FocusChangeMask | StructureNotifyMask |
+                   PropertyChangeMask;
+    unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask;
+    if (colormap_) mask |= CWColormap;
+    Window xid = XCreateWindow(dpy_, root_, x, y, w, h, 0, depth_, InputOutput, visual_, mask, &a);
+
+    setSizeHints(xid, x, y, w, h);
+    setWmHints(xid, NormalState);
+    XClassHint cls{(char *)"forkopen", (char *)"Forkopen"};
+    XSetClassHint(dpy_, xid, &cls);
+    XSetWMProtocols(dpy_, xid, &atoms_.deleteWindow, 1);
+    // The layer draws the frame and caption, whose system menu holds the
+    // program's commands: the window manager adds none of its own.
+    long motif[5] = {2 /* decorations */, 0, 0, 0, 0};
+    XChangeProperty(dpy_, xid, atoms_.motifHints, atoms_.motifHints, 32, PropModeReplace,
+                    (unsigned char *)motif, 5);
+
+    NativeWindow &nw = windows_[(NativeId)xid];
+    nw.xid = xid;
+    nw.x = x, nw.y = y, nw.w = w, nw.h = h;
+    if (im_)
+        nw.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                          xid, XNFocusWindow, xid, nullptr);
+    setTitle((NativeId)xid, title);
+    return (NativeId)xid;
+}
+
+void X11Backend::destroy(NativeId id) {
+    NativeWindow *w = find(id);
+    if (!w) return;
+    if (w->ic) XDestroyIC(w->ic);
+    if (w->image) {
+        w->image->data = nullptr;
+        XDestroyImage(w->image);
+    }
+    XDestroyWindow(dpy_, w->xid);
+    windows_.erase(id);
+    std::erase_if(queue_, [id](const Event &e) { return e.window == id; });
+    XFlush(dpy_);
+}
+
+void X11Backend::map(NativeId id, bool iconic) {
+    NativeWindow *w = find(id);
+    if (!w) return;
+    if (iconic) {
+        setWmHints(w->xid, IconicState);
+        w->iconic = true;
+        // With no window manager to show an icon, an iconic window stays
+        // off the screen until it is restored.
+        if (windowManagerRuns()) XMapWindow(dpy_, w->xid);
+        XFlush(dpy_);
+        return;
+    }
+    setWmHints(w->xid, NormalState);
+    w->iconic = false;
+    if (!w->mapped) {
+        XMapWindow(dpy_, w->xid);
+        XEvent ev;
+        if (waitFor(w->xid, MapNotify, ev, now() + 300)) w->mapped = true;
+    }
+    // There may be no window manager to give the focus: take it.
+    if (w->mapped) XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
+    XRaiseWindow(dpy_, w->xid);
+    XFlush(dpy_);
+}
+
+void X11Backend::unmap(NativeId id) {
+    NativeWindow *w = find(id);
+    if (!w) return;
+    if (w->mapped) w->ownUnmaps++;
+    // Withdrawing tells a window manager to forget the window, icon too.
+    XWithdrawWindow(dpy_, w->xid, screen_);
+    XFlush(dpy_);
+}
+
+void X11Backend::iconify(NativeId id) {
+    NativeWindow *w = find(id);
+    if (!w) return;
+    w->iconic = true;
+    if (windowManagerRuns()) {
+        XIconifyWindow(dpy_, w->xid, screen_);
+    } else if (w->mapped) {
+        // Nobody would show an icon: the window leaves the screen, as it
+        // would under a window manager.
+        w->ownUnmaps++;
+        XUnmapWindow(dpy_, w->xid);
+    }
+    XFlush(dpy_);
+}
+
+void X11Backend::raise(NativeId id) {
+    if (NativeWindow *w = find(id)) XRaiseWindow(dpy_, w->xid), XFlush(dpy_);
+}
+
+void X11Backend::focus(NativeId id) {
+    NativeWindow *w = find(id);
+    if (!w || !w->mapped) return;
+    XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
+    XFlush(dpy_);
+}
+
+void X11Backend::move(NativeId id, int x, int y, int width, int height) {
+    NativeWindow *w = find(id);
+    if (!w) return;
+    width = width < 1 ? 1 : width, height = height < 1 ? 1 : height;
+    // The hints first, so a window manager that holds to them lets the new
+    // size through.
+    setSizeHints(w->xid, x, y, width, height);
+    XMoveResizeWindow(dpy_, w->xid, x, y, width, height);
+    w->x = x, w->y = y, w->w = width, w->h = height;
+    XFlush(dpy_);
+}
+
+void X11Backend::setTitle(NativeId id, const std::string &title) {
+    NativeWindow *w = find(id);
+    if (!w) return;
+    std::string old = latin1(title), utf8 = validUtf8(title);
+    for (Atom name : {(Atom)XA_WM_NAME, (Atom)XA_WM_ICON_NAME})
+        XChangeProperty(dpy_, w->xid, name, XA_STRING, 8, PropModeReplace,
+                        (const unsigned char *)old.data(), (int)old.size());
+    for (Atom name : {atoms_.netWmName, atoms_.netWmIconName})
+        XChangeProperty(dpy_, w->xid, name, atoms_.utf8, 8, PropModeReplace,
+                        (const unsigned char *)utf8.data(), (int)utf8.size());
+    XFlush(dpy_);
+}
+
+void X11Backend::setIcon(NativeId id, int w, int h, const uint32_t *argb) {
+    NativeWindow *nw = find(id);
+    if (!nw || w <= 0 || h <= 0 || !argb) return;
+    // Format 32 properties travel as longs on the client side.
+    std::vector<unsigned long> data(2 + (size_t)w * h);
+    data[0] = w, data[1] = h;
+    for (size_t i = 0; i < (size_t)w * h; i++) data[2 + i] = argb[i];
+    XChangeProperty(dpy_, nw->xid, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char *)data.data(), (int)data.size());
+    XFlush(dpy_);
+}
+
+void X11Backend::setCursor(NativeId id, Cursor cursor) {
+    NativeWindow *w = find(id);
+    if (!w) return;
+    static const unsigned shapes[3] = {XC_left_ptr, XC_watch, XC_xterm};
+    int i = (int)cursor;
+    if (i < 0 || i > 2) return;
+    if (!cursors_[i]) cursors_[i] = XCreateFontCursor(dpy_, shapes[i]);
+    XDefineCursor(dpy_, w->xid, cursors_[i]);
+    XFlush(dpy_);
+}
+
+void X11Backend::present(NativeId id, const Pixels &p, const Rect &dirty) {
+    NativeWindow *w = find(id);
+    if (!w || !p.data || p.width <= 0 || p.height <= 0) return;
+    Rect r = dirty;
+    if (r.x < 0) r.w += r.x, r.x = 0;
+    if (r.y < 0) r.h += r.y, r.y = 0;
+    if (r.x + r.w > p.width) r.w = p.width - r.x;
+    if (r.y + r.h > p.height) r.h = p.height - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+    if (!directPixels_) {
+        putConverted(*w, p, r);
+    } else {
+        if (w->image && (w->image->width != p.width || w->image->height != p.height)) {
+            w->image->data = nullptr;
+            XDestroyImage(w->image);
+            w->image = nullptr;
+        }
+        if (!w->image) {
+            w->image = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, p.width, p.height,
+                                    32, p.width * 4);
+            // The pixels are in this machine's byte order; Xlib swaps them
+            // for a server of the other order.
+            uint32_t one = 1;
+            w->image->byte_order = *(unsigned char *)&one ? LSBFirst : MSBFirst;
+        }
+        w->image->data = (char *)p.data;
+        XPutImage(dpy_, w->xid, gc_, w->image, r.x, r.y, r.x, r.y, r.w, r.h);
+        w->image->data = nullptr;
+    }
+    XFlush(dpy_);
+}
+
+// A visual other than 24-bit 0xRRGGBB gets each pixel in its own layout.
+void X11Backend::putConverted(NativeWindow &w, const Pixels &p, const Rect &r) {
+    XImage *image = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, r.w, r.h, 32, 0);
+    if (!image) return;
+    image->data = (char *)malloc((size_t)image->bytes_per_line * r.h);
+    for (int y = 0; y < r.h; y++) {
+        const uint32_t *row = p.data + (size_t)(r.y + y) * p.width + r.x;
+        for (int x = 0; x < r.w; x++) {
+            uint32_t c = row[x];
+            XPutPixel(image, x, y,
+                      scaled(c >> 16 & 0xFF, visual_->red_mask) |
+                          scaled(c >> 8 & 0xFF, visual_->green_mask) |
+                          scaled(c & 0xFF, visual_->blue_mask));
+        }
+    }
+    XPutImage(dpy_, w.xid, gc_, image, 0, 0, r.x, r.y, r.w, r.h);
+    XDestroyImage(image);
+}
+
+}  // namespace x11
+
+std::unique_ptr<Backend> openX11(std::string &error) {
+    const char *name = getenv("DISPLAY");
+    if (!name || !*name) {
+        error = "no X display: $DISPLAY is not set";
+        return nullptr;
+    }
+    XSetIOErrorHandler(x11::onIOError);
+    XSetErrorHandler(x11::onError);
+    Display *dpy = XOpenDisplay(name);
+    if (!dpy) {
+        error = std::string("cannot open X display ") + name;
+        return nullptr;
+    }
+    auto backend = std::make_unique<x11::X11Backend>(dpy);
+    if (!backend->setUp(error)) return nullptr;
+    return backend;
+}
+
+}  // namespace display

@@ -1,0 +1,106 @@
+// The X11 backend's insides, shared by its files: the native windows and
+// the backend that owns the connection.  Only the x11 files include it.
+#pragma once
+
+#include "display.h"
+
+namespace display::x11 {
+// Xlib's headers define Expose, FocusIn and FocusOut as macros, so the
+// layer's event kinds of those names are taken before they are included.
+constexpr EventKind kExpose = EventKind::Expose;
+constexpr EventKind kFocusIn = EventKind::FocusIn;
+constexpr EventKind kFocusOut = EventKind::FocusOut;
+}  // namespace display::x11
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <bitset>
+#include <deque>
+#include <map>
+#include <string>
+
+namespace display::x11 {
+
+struct NativeWindow {
+    Window xid = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool mapped = false;   // as the server last said
+    bool iconic = false;   // as last told to the layer, or asked by it
+    int ownUnmaps = 0;     // UnmapNotify events our own unmapping will bring
+    XIC ic = nullptr;
+    XImage *image = nullptr;  // wraps the layer's pixels while they go out
+};
+
+class X11Backend final : public Backend {
+public:
+    explicit X11Backend(Display *dpy);
+    ~X11Backend() override;
+    bool setUp(std::string &error);
+
+    int screenWidth() override { return DisplayWidth(dpy_, screen_); }
+    int screenHeight() override { return DisplayHeight(dpy_, screen_); }
+    int dpi() override { return dpi_; }
+    NativeId create(int x, int y, int w, int h, const std::string &title) override;
+    void destroy(NativeId id) override;
+    void map(NativeId id, bool iconic) override;
+    void unmap(NativeId id) override;
+    void iconify(NativeId id) override;
+    void raise(NativeId id) override;
+    void focus(NativeId id) override;
+    void move(NativeId id, int x, int y, int w, int h) override;
+    void setTitle(NativeId id, const std::string &title) override;
+    void setIcon(NativeId id, int w, int h, const uint32_t *argb) override;
+    void setCursor(NativeId id, Cursor cursor) override;
+    void present(NativeId id, const Pixels &pixels, const Rect &dirty) override;
+    bool nextEvent(Event &event, int timeoutMs) override;
+    uint32_t now() override;
+    std::string clipboardText() override;
+    void setClipboardText(const std::string &text) override;
+
+private:
+    NativeWindow *find(NativeId id);
+    Atom atom(const char *name) { return XInternAtom(dpy_, name, False); }
+    bool chooseVisual(std::string &error);
+    void readDpi();
+    bool windowManagerRuns();
+    void setSizeHints(Window xid, int x, int y, int w, int h);
+    void setWmHints(Window xid, int state);
+    void putConverted(NativeWindow &w, const Pixels &p, const Rect &r);
+    void waitReadable(int timeoutMs);
+    bool waitFor(Window xid, int type, XEvent &ev, uint32_t deadline);
+    void drain();
+    void translate(XEvent &xev);
+    void translateKey(NativeWindow &w, XKeyEvent &key);
+    void translateConfigure(NativeWindow &w, XConfigureEvent &c);
+    void translateState(NativeWindow &w);
+    void push(EventKind kind, NativeId id, const Event *from = nullptr);
+    void setIconic(NativeWindow &w, bool iconic);
+    int wmState(Window xid);
+    bool convertClipboard(Atom target, std::string &out, uint32_t deadline);
+    void answerSelection(const XSelectionRequestEvent &r);
+
+    Display *dpy_;
+    int screen_;
+    Window root_;
+    Visual *visual_ = nullptr;
+    int depth_ = 0;
+    Colormap colormap_ = 0;
+    bool directPixels_ = false;  // the visual takes 0x00RRGGBB as it is
+    int dpi_ = 96;
+    GC gc_ = nullptr;
+    XIM im_ = nullptr;
+    Window helper_ = 0;  // owns our selection and receives the ones we ask for
+    ::Cursor cursors_[3] = {};
+    Time lastServerTime_ = CurrentTime;
+    bool ownsClipboard_ = false;
+    std::map<NativeId, NativeWindow> windows_;
+    std::deque<Event> queue_;
+    std::bitset<256> keysDown_;  // keycodes whose press went to the layer
+    struct {
+        Atom protocols, deleteWindow, wmState, netWmName, netWmIconName, utf8, motifHints,
+            netWmIcon, clipboard, targets, text, incoming, incr;
+    } atoms_{};
+};
+
+}  // namespace display::x11

@@ -1,0 +1,89 @@
+// The clipboard: we own the CLIPBOARD selection while the program's text
+// is on it and answer other clients from nextEvent; reading asks the
+// owner and waits a bounded while for its answer.
+// First: it takes the layer's names that Xlib's macros would spoil.
+#include "x11_backend.h"
+
+#include <X11/Xatom.h>
+
+#include <climits>
+
+#include "x11_text.h"
+
+namespace display::x11 {
+
+void X11Backend::setClipboardText(const std::string &text) {
+    clipboard_ = text;
+    XSetSelectionOwner(dpy_, atoms_.clipboard, helper_, lastServerTime_);
+    ownsClipboard_ = XGetSelectionOwner(dpy_, atoms_.clipboard) == helper_;
+}
+
+std::string X11Backend::clipboardText() {
+    Window owner = XGetSelectionOwner(dpy_, atoms_.clipboard);
+    if (owner == helper_) return clipboard_;
+    if (owner == None) return {};
+    uint32_t deadline = now() + 500;
+    std::string text;
+    if (convertClipboard(atoms_.utf8, text, deadline)) return validUtf8(text);
+    if (convertClipboard(XA_STRING, text, deadline)) return fromLatin1(text);
+    return {};
+}
+
+// Asks the owner for the clipboard in one form and waits a while for it.
+bool X11Backend::convertClipboard(Atom target, std::string &out, uint32_t deadline) {
+    XDeleteProperty(dpy_, helper_, atoms_.incoming);
+    XConvertSelection(dpy_, atoms_.clipboard, target, atoms_.incoming, helper_, lastServerTime_);
+    XEvent ev;
+    do {
+        if (!waitFor(helper_, SelectionNotify, ev, deadline)) return false;
+    } while (ev.xselection.target != target);
+    if (ev.xselection.property == None) return false;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    bool ok = XGetWindowProperty(dpy_, helper_, atoms_.incoming, 0, LONG_MAX / 4, True,
+                                 AnyPropertyType, &type, &format, &count, &after,
+                                 &data) == Success &&
+              data && format == 8 && type != atoms_.incr;
+    // Text too big for one property comes piecewise (INCR); a clipboard of
+    // the program's texts never needs it.
+    if (ok) out.assign((const char *)data, count);
+    if (data) XFree(data);
+    return ok;
+}
+
+void X11Backend::answerSelection(const XSelectionRequestEvent &r) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = dpy_;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.time = r.time;
+    reply.property = None;
+    // Old clients name no property; the target is the property then.
+    Atom property = r.property != None ? r.property : r.target;
+    if (r.selection == atoms_.clipboard && ownsClipboard_) {
+        if (r.target == atoms_.targets) {
+            Atom targets[] = {atoms_.targets, atoms_.utf8, XA_STRING, atoms_.text};
+            XChangeProperty(dpy_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            (unsigned char *)targets, 4);
+            reply.property = property;
+        } else if (r.target == atoms_.utf8 || r.target == atoms_.text || r.target == XA_STRING) {
+            bool old = r.target == XA_STRING;
+            std::string bytes = old ? latin1(clipboard_) : validUtf8(clipboard_);
+            if ((long)bytes.size() < XMaxRequestSize(dpy_) * 4 - 64) {
+                XChangeProperty(dpy_, r.requestor, property, old ? XA_STRING : atoms_.utf8, 8,
+                                PropModeReplace, (const unsigned char *)bytes.data(),
+                                (int)bytes.size());
+                reply.property = property;
+            }
+        }
+    }
+    XSendEvent(dpy_, r.requestor, False, NoEventMask, (XEvent *)&reply);
+    XFlush(dpy_);
+}
+
+
+}  // namespace display::x11

@@ -1,0 +1,252 @@
+// X events become the layer's: keys, the pointer, exposure, focus, and
+// what the window manager does to a window.  Every event the server has
+// sent is translated at once, so that motion and exposure fold.
+// First: it takes the layer's names that Xlib's macros would spoil.
+#include "x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <errno.h>
+#include <poll.h>
+#include <time.h>
+
+#include <cstring>
+
+#include "x11_keys.h"
+#include "x11_text.h"
+
+namespace display::x11 {
+
+namespace {
+
+unsigned modsOf(unsigned state) {
+    return (state & ShiftMask ? (unsigned)ModShift : 0u) | (state & ControlMask ? (unsigned)ModCtrl : 0u) |
+           (state & Mod1Mask ? (unsigned)ModAlt : 0u);
+}
+
+}  // namespace
+
+uint32_t X11Backend::now() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint32_t)(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+}
+
+void X11Backend::waitReadable(int timeoutMs) {
+    pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+    while (poll(&fd, 1, timeoutMs) < 0 && errno == EINTR) {}
+}
+
+// Waits for one event of one window, leaving every other event queued in
+// Xlib for nextEvent to take in order.
+bool X11Backend::waitFor(Window xid, int type, XEvent &ev, uint32_t deadline) {
+    for (;;) {
+        if (XCheckTypedWindowEvent(dpy_, xid, type, &ev)) return true;
+        int left = (int)(deadline - now());
+        if (left <= 0) return false;
+        waitReadable(left);
+    }
+}
+
+bool X11Backend::nextEvent(Event &event, int timeoutMs) {
+    uint32_t start = now();
+    for (;;) {
+        drain();
+        if (!queue_.empty()) {
+            event = queue_.front();
+            queue_.pop_front();
+            return true;
+        }
+        int left = timeoutMs < 0 ? -1 : timeoutMs - (int)(now() - start);
+        if (timeoutMs >= 0 && left <= 0) return false;
+        waitReadable(left);
+    }
+}
+
+// Everything the server has sent so far becomes events at once, so that
+// motion and exposure of one batch fold into one event each.
+void X11Backend::drain() {
+    while (XPending(dpy_)) {
+        XEvent xev;
+        XNextEvent(dpy_, &xev);
+        if (XFilterEvent(&xev, None)) continue;
+        translate(xev);
+    }
+}
+
+void X11Backend::push(EventKind kind, NativeId id, const Event *from) {
+    Event e = from ? *from : Event{};
+    e.kind = kind;
+    e.window = id;
+    e.time = now();
+    queue_.push_back(e);
+}
+
+void X11Backend::setIconic(NativeWindow &w, bool iconic) {
+    if (w.iconic == iconic) return;
+    w.iconic = iconic;
+    push(iconic ? EventKind::Iconified : EventKind::Restored, (NativeId)w.xid);
+}
+
+int X11Backend::wmState(Window xid) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    int state = -1;
+    if (XGetWindowProperty(dpy_, xid, atoms_.wmState, 0, 2, False, atoms_.wmState, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32 && count >= 1)
+        state = (int)((long *)data)[0];
+    if (data) XFree(data);
+    return state;
+}
+
+void X11Backend::translate(XEvent &xev) {
+    if (xev.type == MappingNotify) {
+        XRefreshKeyboardMapping(&xev.xmapping);
+        return;
+    }
+    if (xev.type == SelectionRequest) {
+        answerSelection(xev.xselectionrequest);
+        return;
+    }
+    if (xev.type == SelectionClear) {
+        if (xev.xselectionclear.selection == atoms_.clipboard) ownsClipboard_ = false;
+        return;
+    }
+    NativeWindow *w = find((NativeId)xev.xany.window);
+    if (!w) return;
+    NativeId id = (NativeId)w->xid;
+    Event e;
+    switch (xev.type) {
+    case KeyPress:
+    case KeyRelease: translateKey(*w, xev.xkey); break;
+    case ButtonPress:
+    case ButtonRelease:
+        lastServerTime_ = xev.xbutton.time;
+        if (xev.xbutton.button < 1 || xev.xbutton.button > 3) break;
+        e.x = xev.xbutton.x, e.y = xev.xbutton.y;
+        e.rootX = xev.xbutton.x_root, e.rootY = xev.xbutton.y_root;
+        e.button = xev.xbutton.button;
+        e.mods = modsOf(xev.xbutton.state);
+        push(xev.type == ButtonPress ? EventKind::ButtonDown : EventKind::ButtonUp, id, &e);
+        break;
+    case MotionNotify:
+        e.x = xev.xmotion.x, e.y = xev.xmotion.y;
+        e.rootX = xev.xmotion.x_root, e.rootY = xev.xmotion.y_root;
+        e.mods = modsOf(xev.xmotion.state);
+        if (!queue_.empty() && queue_.back().kind == EventKind::Motion && queue_.back().window == id)
+            queue_.pop_back();
+        push(EventKind::Motion, id, &e);
+        break;
+    case Expose:
+        // The layer presents the whole window again, so one is enough.
+        for (const Event &q : queue_)
+            if (q.kind == kExpose && q.window == id) return;
+        push(kExpose, id);
+        break;
+    case FocusIn:
+    case FocusOut: {
+        // Grabs (a menu of another client, the window manager's moves) and
+        // the pointer's wanderings do not move the focus.
+        const XFocusChangeEvent &f = xev.xfocus;
+        if (f.mode == NotifyGrab || f.mode == NotifyUngrab) break;
+        if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot ||
+            f.detail == NotifyDetailNone || f.detail == NotifyInferior)
+            break;
+        if (w->ic) (xev.type == FocusIn ? XSetICFocus : XUnsetICFocus)(w->ic);
+        push(xev.type == FocusIn ? kFocusIn : kFocusOut, id);
+        break;
+    }
+    case ClientMessage:
+        if (xev.xclient.message_type == atoms_.protocols && xev.xclient.format == 32 &&
+            (Atom)xev.xclient.data.l[0] == atoms_.deleteWindow)
+            push(EventKind::CloseRequest, id);
+        break;
+    case MapNotify:
+        w->mapped = true;
+        setIconic(*w, false);
+        break;
+    case UnmapNotify:
+        w->mapped = false;
+        if (w->ownUnmaps > 0) {
+            w->ownUnmaps--;
+            break;
+        }
+        // A window manager that still calls the window normal is only
+        // reparenting it.
+        if (wmState(w->xid) != NormalState) setIconic(*w, true);
+        break;
+    case PropertyNotify:
+        lastServerTime_ = xev.xproperty.time;
+        if (xev.xproperty.atom == atoms_.wmState) translateState(*w);
+        break;
+    case ConfigureNotify: translateConfigure(*w, xev.xconfigure); break;
+    default: break;
+    }
+}
+
+// Compositing window managers iconify by WM_STATE alone, leaving the
+// window mapped.
+void X11Backend::translateState(NativeWindow &w) {
+    int state = wmState(w.xid);
+    if (state == IconicState) setIconic(w, true);
+    else if (state == NormalState && w.mapped) setIconic(w, false);
+}
+
+void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
+    lastServerTime_ = key.time;
+    Event e;
+    e.mods = modsOf(key.state);
+    char latin[16];
+    KeySym sym = NoSymbol;
+    XLookupString(&key, latin, sizeof latin, &sym, nullptr);
+    // A shifted symbol without a code of its own ('!') is its key's ('1').
+    e.vk = vkForKeysym(sym);
+    if (!e.vk) e.vk = vkForKeysym(XLookupKeysym(&key, 0));
+    bool down = key.type == KeyPress;
+    if (down && !(e.mods & (ModCtrl | ModAlt))) {
+        std::string text;
+        if (w.ic) {
+            char buf[32];
+            Status status = 0;
+            int n = Xutf8LookupString(w.ic, &key, buf, sizeof buf, nullptr, &status);
+            if (n > 0 && (status == XLookupChars || status == XLookupBoth)) text.assign(buf, n);
+        } else if (unsigned cp = codepointForKeysym(sym)) {
+            appendUtf8(text, cp);
+        }
+        // Return, Tab, Escape and the like type no text.
+        bool printable = !text.empty() && text.size() < sizeof e.text;
+        for (unsigned char c : text)
+            if (c < 0x20 || c == 0x7F) printable = false;
+        if (printable) memcpy(e.text, text.data(), text.size());
+    }
+    // A key the layer has no code for still counts when it types text; its
+    // release goes with its press, whatever the layout did since.
+    unsigned code = key.keycode & 0xFF;
+    if (down) {
+        if (!e.vk && !e.text[0]) return;
+        keysDown_.set(code);
+    } else {
+        if (!keysDown_.test(code)) return;
+        keysDown_.reset(code);
+    }
+    push(down ? EventKind::KeyDown : EventKind::KeyUp, (NativeId)w.xid, &e);
+}
+
+void X11Backend::translateConfigure(NativeWindow &w, XConfigureEvent &c) {
+    int x = c.x, y = c.y;
+    // A window manager's own notice is in root coordinates; the server's
+    // is relative to the parent, which is a frame once we are reparented.
+    if (!c.send_event) {
+        Window child;
+        if (!XTranslateCoordinates(dpy_, w.xid, root_, 0, 0, &x, &y, &child)) return;
+    }
+    if (x == w.x && y == w.y) return;
+    w.x = x, w.y = y;
+    Event e;
+    e.x = x, e.y = y;
+    push(EventKind::Configured, (NativeId)w.xid, &e);
+}
+
+}  // namespace display::x11

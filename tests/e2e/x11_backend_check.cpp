@@ -1,0 +1,742 @@
+// The X11 backend under a real X server (Xvfb, from test_x11_backend.sh):
+// this check opens the backend through display.h alone and watches it from
+// a connection of its own, injecting input with XTest and reading back
+// pixels, properties and places with Xlib, as another client would.
+#include <gtest/gtest.h>
+
+#include "display/display.h"
+
+// Xlib's macros would spoil these names of the layer's event kinds (and
+// gtest's names, which is why it comes first).
+constexpr display::EventKind kExpose = display::EventKind::Expose;
+constexpr display::EventKind kFocusIn = display::EventKind::FocusIn;
+constexpr display::EventKind kFocusOut = display::EventKind::FocusOut;
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using display::Event;
+using display::EventKind;
+using display::NativeId;
+using K = display::EventKind;
+
+namespace {
+
+Display *xdpy;  // the check's own connection: the world outside the backend
+
+Atom atom(const char *name) { return XInternAtom(xdpy, name, False); }
+
+std::unique_ptr<display::Backend> openBackend() {
+    std::string error;
+    auto backend = display::openX11(error);
+    EXPECT_TRUE(backend) << error;
+    return backend;
+}
+
+std::string keyName(unsigned vk) {
+    static const std::map<unsigned, const char *> names = {
+        {0x08, "Back"},  {0x09, "Tab"},   {0x0D, "Return"}, {0x10, "Shift"}, {0x11, "Ctrl"},
+        {0x12, "Alt"},   {0x1B, "Esc"},   {0x20, "Space"},  {0x22, "Next"},  {0x24, "Home"},
+        {0x25, "Left"},  {0x2E, "Del"},   {0x73, "F4"},     {0x7B, "F12"},   {0xBD, "Minus"}};
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, (char)vk);
+    auto it = names.find(vk);
+    if (it != names.end()) return it->second;
+    char hex[8];
+    snprintf(hex, sizeof hex, "0x%02X", vk);
+    return hex;
+}
+
+std::string modNames(unsigned mods) {
+    std::string s;
+    if (mods & display::ModShift) s += "+shift";
+    if (mods & display::ModCtrl) s += "+ctrl";
+    if (mods & display::ModAlt) s += "+alt";
+    return s;
+}
+
+// One line for an event, with what matters for its kind.
+std::string describe(const Event &e) {
+    auto at = [&] {
+        return " " + std::to_string(e.x) + "," + std::to_string(e.y) + " (" + std::to_string(e.rootX) +
+               "," + std::to_string(e.rootY) + ")";
+    };
+    switch (e.kind) {
+    case K::KeyDown: return "down " + keyName(e.vk) + modNames(e.mods) + " '" + e.text + "'";
+    case K::KeyUp: return "up " + keyName(e.vk) + modNames(e.mods);
+    case K::ButtonDown: return "press " + std::to_string(e.button) + at();
+    case K::ButtonUp: return "release " + std::to_string(e.button) + at();
+    case K::Motion: return "motion" + at();
+    case kExpose: return "expose";
+    case kFocusIn: return "focus in";
+    case kFocusOut: return "focus out";
+    case K::CloseRequest: return "close";
+    case K::Iconified: return "iconified";
+    case K::Restored: return "restored";
+    case K::Configured: return "configured " + std::to_string(e.x) + "," + std::to_string(e.y);
+    }
+    return "?";
+}
+
+// The backend's events up to the first that `last` accepts (kept), or
+// whatever came in three seconds.
+std::vector<Event> collect(display::Backend &b, const std::function<bool(const Event &)> &last) {
+    std::vector<Event> got;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+        int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+                       deadline - std::chrono::steady_clock::now())
+                       .count();
+        Event e;
+        if (left <= 0 || !b.nextEvent(e, left)) return got;
+        got.push_back(e);
+        if (last(e)) return got;
+    }
+}
+
+std::vector<std::string> lines(const std::vector<Event> &events) {
+    std::vector<std::string> out;
+    for (const Event &e : events) out.push_back(describe(e));
+    return out;
+}
+
+void sendClose(NativeId id) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = id;
+    ev.xclient.message_type = atom("WM_PROTOCOLS");
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = (long)atom("WM_DELETE_WINDOW");
+    XSendEvent(xdpy, id, False, NoEventMask, &ev);
+    XSync(xdpy, False);
+}
+
+// Everything the backend has to say about what was done so far: a close
+// request sent now comes after all of it, so the events before it are all.
+// The backend's requests must be done first, and the server takes two
+// connections in no set order: asking for the clipboard (nobody's, here)
+// is a round trip on the backend's connection.
+std::vector<std::string> settle(display::Backend &b, NativeId id) {
+    EXPECT_EQ(b.clipboardText(), "");
+    sendClose(id);
+    auto got = collect(b, [](const Event &e) { return e.kind == K::CloseRequest; });
+    EXPECT_FALSE(got.empty() || got.back().kind != K::CloseRequest) << "no close request came";
+    if (!got.empty()) got.pop_back();
+    return lines(got);
+}
+
+// XTest input is processed in the server's next turn: two round trips
+// make sure it has gone out to the backend.
+void syncInput() {
+    XSync(xdpy, False);
+    XSync(xdpy, False);
+}
+
+// Presses the keys in order and lets go of them the other way round.
+void chord(const std::vector<KeySym> &keys) {
+    for (KeySym k : keys) XTestFakeKeyEvent(xdpy, XKeysymToKeycode(xdpy, k), True, 0);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        XTestFakeKeyEvent(xdpy, XKeysymToKeycode(xdpy, *k), False, 0);
+    syncInput();
+}
+
+std::vector<long> longs(Window w, Atom property) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(xdpy, w, property, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32)
+        // Xlib widens the 32-bit values to longs, sign and all.
+        for (unsigned long i = 0; i < count; i++) out.push_back(((long *)data)[i] & 0xFFFFFFFF);
+    if (data) XFree(data);
+    return out;
+}
+
+std::string bytes(Window w, Atom property) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(xdpy, w, property, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 8)
+        out.assign((char *)data, count);
+    if (data) XFree(data);
+    return out;
+}
+
+struct Geometry {
+    int x, y, w, h, mapState;
+};
+
+Geometry geometry(Window w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(xdpy, w, &a);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(xdpy, w, DefaultRootWindow(xdpy), 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height, a.map_state};
+}
+
+Window focused() {
+    Window w;
+    int revert;
+    XGetInputFocus(xdpy, &w, &revert);
+    return w;
+}
+
+bool windowManagerRuns() {
+    XWindowAttributes a;
+    XGetWindowAttributes(xdpy, DefaultRootWindow(xdpy), &a);
+    return a.all_event_masks & SubstructureRedirectMask;
+}
+
+// A window of the check's own, outside any window manager's care.
+Window otherWindow(int x, int y, int w, int h) {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0xFF00FF;
+    Window win = XCreateWindow(xdpy, DefaultRootWindow(xdpy), x, y, w, h, 0, CopyFromParent, InputOutput,
+                               CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapWindow(xdpy, win);
+    XSync(xdpy, False);
+    return win;
+}
+
+// A window of the backend, shown, with the events of its showing taken.
+struct Shown {
+    std::unique_ptr<display::Backend> backend = openBackend();
+    NativeId id = 0;
+    uint32_t mapToPresentMs = 0;
+    std::vector<uint32_t> pixels;
+
+    explicit Shown(int x = 50, int y = 60, int w = 200, int h = 100, const std::string &title = "Check") {
+        if (!backend) return;
+        id = backend->create(x, y, w, h, title);
+        pixels.assign((size_t)w * h, 0);
+        for (int py = 0; py < h; py++)
+            for (int px = 0; px < w; px++)
+                pixels[(size_t)py * w + px] = (uint32_t)(px * 5 % 256) << 16 | (py * 7 % 256) << 8 | ((px + py) % 256);
+        uint32_t t0 = backend->now();
+        backend->map(id, false);
+        backend->present(id, {pixels.data(), w, h}, {0, 0, w, h});
+        mapToPresentMs = backend->now() - t0;
+        settle(*backend, id);
+    }
+};
+
+std::vector<uint32_t> readBack(Window w, int width, int height) {
+    XImage *image = XGetImage(xdpy, w, 0, 0, width, height, AllPlanes, ZPixmap);
+    std::vector<uint32_t> out;
+    if (!image) return out;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) out.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return out;
+}
+
+TEST(Open, SaysWhyWithoutADisplay) {
+    std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    std::string error;
+    unsetenv("DISPLAY");
+    EXPECT_FALSE(display::openX11(error));
+    EXPECT_EQ(error, "no X display: $DISPLAY is not set");
+    setenv("DISPLAY", ":9871", 1);
+    EXPECT_FALSE(display::openX11(error));
+    EXPECT_EQ(error, "cannot open X display :9871");
+    setenv("DISPLAY", saved.c_str(), 1);
+}
+
+TEST(Open, ScreenSizeAndDpiFromTheResources) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->screenWidth(), DisplayWidth(xdpy, DefaultScreen(xdpy)));
+    EXPECT_EQ(b->screenHeight(), DisplayHeight(xdpy, DefaultScreen(xdpy)));
+    EXPECT_EQ(b->dpi(), 96);
+
+    const char *resources = "Xft.antialias:\t1\nXft.dpi:\t144\n";
+    Atom manager = atom("RESOURCE_MANAGER");
+    XChangeProperty(xdpy, DefaultRootWindow(xdpy), manager, XA_STRING, 8, PropModeReplace,
+                    (const unsigned char *)resources, (int)strlen(resources));
+    XSync(xdpy, False);
+    auto dense = openBackend();
+    XDeleteProperty(xdpy, DefaultRootWindow(xdpy), manager);
+    XSync(xdpy, False);
+    ASSERT_TRUE(dense);
+    EXPECT_EQ(dense->dpi(), 144);
+}
+
+TEST(Window, ShownWhereMadeWithFocusAndTheLayersOwnFrame) {
+    Shown s(50, 60, 200, 100, "Gr\xC3\xBC\xC3\x9F" "e");
+    ASSERT_TRUE(s.backend);
+    Geometry g = geometry(s.id);
+    EXPECT_EQ(g.x, 50);
+    EXPECT_EQ(g.y, 60);
+    EXPECT_EQ(g.w, 200);
+    EXPECT_EQ(g.h, 100);
+    EXPECT_EQ(g.mapState, IsViewable);
+    EXPECT_EQ(focused(), (Window)s.id);
+    printf("map to first present: %u ms\n", s.mapToPresentMs);
+    EXPECT_LT(s.mapToPresentMs, 100u) << "map waited too long for the server";
+
+    EXPECT_EQ(bytes(s.id, atom("_NET_WM_NAME")), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(bytes(s.id, XA_WM_NAME), "Gr\xFC\xDF" "e");
+    EXPECT_EQ(bytes(s.id, XA_WM_CLASS), std::string("forkopen\0Forkopen\0", 18));
+    std::vector<long> motif = longs(s.id, atom("_MOTIF_WM_HINTS"));
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_TRUE(motif[0] & 2) << "decorations flag";
+    EXPECT_EQ(motif[2], 0) << "no decorations";
+    EXPECT_EQ(longs(s.id, atom("WM_PROTOCOLS")), std::vector<long>{(long)atom("WM_DELETE_WINDOW")});
+
+    XSizeHints hints{};
+    long supplied;
+    ASSERT_TRUE(XGetWMNormalHints(xdpy, s.id, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & USPosition);
+    EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(hints.min_width, 200);
+    EXPECT_EQ(hints.max_width, 200);
+    EXPECT_EQ(hints.min_height, 100);
+    EXPECT_EQ(hints.max_height, 100);
+    XWMHints *wm = XGetWMHints(xdpy, s.id);
+    ASSERT_TRUE(wm);
+    EXPECT_TRUE((wm->flags & InputHint) && wm->input);
+    XFree(wm);
+
+    // A title that is not UTF-8 shows its bytes as Latin-1.
+    s.backend->setTitle(s.id, "A\xE9" "B");
+    uint32_t icon[] = {0xFF000000, 0x00FFFFFF};
+    s.backend->setIcon(s.id, 2, 1, icon);
+    s.backend->setCursor(s.id, display::Cursor::Wait);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{});
+    EXPECT_EQ(bytes(s.id, atom("_NET_WM_NAME")), "A\xC3\xA9" "B");
+    EXPECT_EQ(bytes(s.id, XA_WM_NAME), "A\xE9" "B");
+    EXPECT_EQ(longs(s.id, atom("_NET_WM_ICON")), (std::vector<long>{2, 1, (long)0xFF000000, 0x00FFFFFF}));
+    g = geometry(s.id);
+    EXPECT_EQ(std::vector<int>({g.x, g.y, g.w, g.h}), std::vector<int>({50, 60, 200, 100})) << "moved or resized";
+}
+
+TEST(Window, PresentsThePixelsAndOnlyTheDirtyRectangle) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    EXPECT_EQ(readBack(s.id, 200, 100), s.pixels);
+
+    std::vector<uint32_t> expected = s.pixels;
+    std::vector<uint32_t> changed(s.pixels.size(), 0x123456);
+    display::Rect dirty{10, 20, 30, 15};
+    for (int y = dirty.y; y < dirty.y + dirty.h; y++)
+        for (int x = dirty.x; x < dirty.x + dirty.w; x++) expected[(size_t)y * 200 + x] = 0x123456;
+    s.backend->present(s.id, {changed.data(), 200, 100}, dirty);
+    // A rectangle reaching out of the window is cut to it.
+    s.backend->present(s.id, {changed.data(), 200, 100}, {190, 95, 50, 50});
+    for (int y = 95; y < 100; y++)
+        for (int x = 190; x < 200; x++) expected[(size_t)y * 200 + x] = 0x123456;
+    settle(*s.backend, s.id);
+    EXPECT_EQ(readBack(s.id, 200, 100), expected);
+    // And the screen shows it there.
+    std::vector<uint32_t> screen = readBack(DefaultRootWindow(xdpy), 250, 160);
+    EXPECT_EQ(screen[(size_t)(60 + 25) * 250 + 50 + 15], 0x123456u);
+    EXPECT_EQ(screen[(size_t)60 * 250 + 50], s.pixels[0]);
+}
+
+struct KeyCase {
+    std::vector<KeySym> chord;
+    std::vector<std::string> events;
+};
+
+TEST(Input, KeysArriveWithCodeModifiersAndText) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    const KeyCase cases[] = {
+        {{XK_a}, {"down A 'a'", "up A"}},
+        {{XK_Shift_L, XK_a}, {"down Shift ''", "down A+shift 'A'", "up A+shift", "up Shift+shift"}},
+        {{XK_Return}, {"down Return ''", "up Return"}},
+        {{XK_Alt_L, XK_space}, {"down Alt ''", "down Space+alt ''", "up Space+alt", "up Alt+alt"}},
+        {{XK_Tab}, {"down Tab ''", "up Tab"}},
+        {{XK_Shift_L, XK_Tab}, {"down Shift ''", "down Tab+shift ''", "up Tab+shift", "up Shift+shift"}},
+        {{XK_Control_L, XK_c}, {"down Ctrl ''", "down C+ctrl ''", "up C+ctrl", "up Ctrl+ctrl"}},
+        {{XK_Shift_L, XK_1}, {"down Shift ''", "down 1+shift '!'", "up 1+shift", "up Shift+shift"}},
+        {{XK_space}, {"down Space ' '", "up Space"}},
+        {{XK_minus}, {"down Minus '-'", "up Minus"}},
+        {{XK_Escape}, {"down Esc ''", "up Esc"}},
+        {{XK_BackSpace}, {"down Back ''", "up Back"}},
+        {{XK_Delete}, {"down Del ''", "up Del"}},
+        {{XK_Left}, {"down Left ''", "up Left"}},
+        {{XK_Home}, {"down Home ''", "up Home"}},
+        {{XK_Next}, {"down Next ''", "up Next"}},
+        {{XK_F4}, {"down F4 ''", "up F4"}},
+        {{XK_F12}, {"down F12 ''", "up F12"}},
+    };
+    for (const KeyCase &c : cases) {
+        chord(c.chord);
+        // The first key pressed is the last let go.
+        unsigned first = 0;
+        auto got = collect(*s.backend, [&](const Event &e) {
+            if (!first && e.kind == K::KeyDown) first = e.vk;
+            return e.kind == K::KeyUp && e.vk == first;
+        });
+        EXPECT_EQ(lines(got), c.events) << "chord starting " << XKeysymToString(c.chord[0]);
+    }
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{});
+}
+
+// Keys of other layouts: a spare keycode is given a keysym for a while.
+TEST(Input, KeysOfOtherLayoutsTypeUtf8) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    int low, high;
+    XDisplayKeycodes(xdpy, &low, &high);
+    KeyCode spare = 0;
+    for (int k = high; k >= low && !spare; k--)
+        if (XkbKeycodeToKeysym(xdpy, k, 0, 0) == NoSymbol) spare = k;
+    ASSERT_NE(spare, 0) << "no spare keycode";
+    const std::pair<KeySym, const char *> cases[] = {
+        {XK_eacute, "\xC3\xA9"}, {XK_Cyrillic_a, "\xD0\xB0"}, {0x10020AC /* euro sign */, "\xE2\x82\xAC"}};
+    for (auto [sym, text] : cases) {
+        KeySym mapping = sym;
+        XChangeKeyboardMapping(xdpy, spare, 1, &mapping, 1);
+        XSync(xdpy, False);
+        XTestFakeKeyEvent(xdpy, spare, True, 0);
+        XTestFakeKeyEvent(xdpy, spare, False, 0);
+        syncInput();
+        auto got = collect(*s.backend, [](const Event &e) { return e.kind == K::KeyUp; });
+        EXPECT_EQ(lines(got), (std::vector<std::string>{std::string("down 0x00 '") + text + "'", "up 0x00"}))
+            << XKeysymToString(sym);
+    }
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(xdpy, spare, 1, &none, 1);
+    XSync(xdpy, False);
+}
+
+TEST(Input, ClickAfterMotionThatFolds) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    for (int i = 0; i < 5; i++) XTestFakeMotionEvent(xdpy, DefaultScreen(xdpy), 60 + i * 5, 70 + i * 7, 0);
+    syncInput();
+    XTestFakeButtonEvent(xdpy, 1, True, 0);
+    XTestFakeButtonEvent(xdpy, 1, False, 0);
+    syncInput();
+    auto got = collect(*s.backend, [](const Event &e) { return e.kind == K::ButtonUp; });
+    EXPECT_EQ(lines(got), (std::vector<std::string>{"motion 30,38 (80,98)", "press 1 30,38 (80,98)",
+                                                    "release 1 30,38 (80,98)"}));
+    // The wheel is no button of the layer's.
+    XTestFakeButtonEvent(xdpy, 4, True, 0);
+    XTestFakeButtonEvent(xdpy, 4, False, 0);
+    XTestFakeButtonEvent(xdpy, 3, True, 0);
+    XTestFakeButtonEvent(xdpy, 3, False, 0);
+    syncInput();
+    EXPECT_EQ(settle(*s.backend, s.id),
+              (std::vector<std::string>{"press 3 30,38 (80,98)", "release 3 30,38 (80,98)"}));
+}
+
+TEST(Window, MovesAndReportsOnlyMovesByOthers) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    s.backend->move(s.id, 100, 120, 220, 110);
+    // Its own move is no news to the layer; the grown part wants pixels.
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"expose"});
+    Geometry g = geometry(s.id);
+    EXPECT_EQ(std::vector<int>({g.x, g.y, g.w, g.h}), std::vector<int>({100, 120, 220, 110}));
+    XSizeHints hints{};
+    long supplied;
+    XGetWMNormalHints(xdpy, s.id, &hints, &supplied);
+    EXPECT_EQ(std::vector<int>({hints.min_width, hints.max_width, hints.min_height, hints.max_height}),
+              std::vector<int>({220, 220, 110, 110}));
+
+    // As a window manager would: a real move, then its own notice.
+    XMoveWindow(xdpy, s.id, 150, 130);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"configured 150,130"});
+    XEvent notice{};
+    notice.xconfigure.type = ConfigureNotify;
+    notice.xconfigure.event = notice.xconfigure.window = s.id;
+    notice.xconfigure.x = 160, notice.xconfigure.y = 140;
+    notice.xconfigure.width = 220, notice.xconfigure.height = 110;
+    XSendEvent(xdpy, s.id, False, StructureNotifyMask, &notice);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"configured 160,140"});
+}
+
+TEST(Window, FocusComesAndGoesButNotForGrabs) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    NativeId id = b->create(50, 60, 200, 100, "Focus");
+    b->map(id, false);
+    EXPECT_EQ(settle(*b, id), (std::vector<std::string>{"expose", "focus in"}));
+
+    Window other = otherWindow(300, 300, 50, 50);
+    XSetInputFocus(xdpy, other, RevertToParent, CurrentTime);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*b, id), std::vector<std::string>{"focus out"});
+    b->focus(id);
+    EXPECT_EQ(settle(*b, id), std::vector<std::string>{"focus in"});
+    EXPECT_EQ(focused(), (Window)id);
+
+    // Another client's grab (a menu, say) leaves the focus where it is.
+    XGrabKeyboard(xdpy, other, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XUngrabKeyboard(xdpy, CurrentTime);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*b, id), std::vector<std::string>{});
+    XDestroyWindow(xdpy, other);
+    XSync(xdpy, False);
+}
+
+TEST(Window, ExposuresFoldIntoOne) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    // Two windows over ours, gone at once: several exposed rectangles.
+    Window a = otherWindow(60, 70, 40, 30), c = otherWindow(150, 100, 40, 30);
+    XUnmapWindow(xdpy, a);
+    XUnmapWindow(xdpy, c);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"expose"});
+    XDestroyWindow(xdpy, a);
+    XDestroyWindow(xdpy, c);
+}
+
+TEST(Window, IconifiedAndRestoredByOthers) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    Atom wmState = atom("WM_STATE");
+    auto setState = [&](long state) {
+        long data[2] = {state, None};
+        XChangeProperty(xdpy, s.id, wmState, wmState, 32, PropModeReplace, (unsigned char *)data, 2);
+        XSync(xdpy, False);
+    };
+    // A window manager unmaps a window it iconifies...
+    XUnmapWindow(xdpy, s.id);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*s.backend, s.id), (std::vector<std::string>{"iconified", "focus out"}));
+    XMapWindow(xdpy, s.id);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*s.backend, s.id), (std::vector<std::string>{"restored", "expose"}));
+    // ...or, compositing, only says so in WM_STATE.
+    setState(IconicState);
+    setState(IconicState);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"iconified"});
+    setState(NormalState);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"restored"});
+    // A reparenting window manager's unmapping of a normal window is none.
+    XUnmapWindow(xdpy, s.id);
+    XMapWindow(xdpy, s.id);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"expose"});
+}
+
+TEST(Window, HiddenAndIconifiedByTheLayerWithoutNews) {
+    if (windowManagerRuns()) GTEST_SKIP() << "a window manager runs: it shows icons its own way";
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    s.backend->iconify(s.id);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"focus out"});
+    EXPECT_EQ(geometry(s.id).mapState, IsUnmapped) << "without a window manager an icon is off the screen";
+    s.backend->map(s.id, false);
+    EXPECT_EQ(settle(*s.backend, s.id), (std::vector<std::string>{"expose", "focus in"}));
+    EXPECT_EQ(geometry(s.id).mapState, IsViewable);
+    EXPECT_EQ(focused(), (Window)s.id);
+
+    s.backend->unmap(s.id);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"focus out"});
+    EXPECT_EQ(geometry(s.id).mapState, IsUnmapped);
+    s.backend->map(s.id, true);
+    EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{});
+    EXPECT_EQ(geometry(s.id).mapState, IsUnmapped);
+    XWMHints *wm = XGetWMHints(xdpy, s.id);
+    ASSERT_TRUE(wm);
+    EXPECT_EQ(wm->initial_state, IconicState);
+    XFree(wm);
+    s.backend->map(s.id, false);
+    EXPECT_EQ(geometry(s.id).mapState, IsViewable);
+}
+
+TEST(Window, IconifiedThroughTheWindowManager) {
+    if (!windowManagerRuns())
+        GTEST_SKIP() << "no window manager on this display: XIconifyWindow has nobody to ask";
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    s.backend->iconify(s.id);
+    settle(*s.backend, s.id);
+    EXPECT_EQ(longs(s.id, atom("WM_STATE")).at(0), IconicState);
+    s.backend->map(s.id, false);
+    settle(*s.backend, s.id);
+    EXPECT_EQ(longs(s.id, atom("WM_STATE")).at(0), NormalState);
+}
+
+// Asks for the clipboard from the check's connection while the backend
+// answers from nextEvent.
+std::string askClipboard(display::Backend &b, Atom target, Atom *type) {
+    Window requestor = XCreateSimpleWindow(xdpy, DefaultRootWindow(xdpy), 0, 0, 1, 1, 0, 0, 0);
+    Atom property = atom("CHECK_CLIPBOARD");
+    XConvertSelection(xdpy, atom("CLIPBOARD"), target, property, requestor, CurrentTime);
+    XFlush(xdpy);
+    XEvent ev;
+    Event ignored;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!XCheckTypedWindowEvent(xdpy, requestor, SelectionNotify, &ev)) {
+        if (std::chrono::steady_clock::now() > deadline) return "(no answer)";
+        b.nextEvent(ignored, 10);
+    }
+    if (ev.xselection.property == None) return "(refused)";
+    unsigned char *data = nullptr;
+    int format;
+    unsigned long count, after;
+    XGetWindowProperty(xdpy, requestor, property, 0, 1 << 16, True, AnyPropertyType, type, &format, &count,
+                       &after, &data);
+    std::string out = format == 8 ? std::string((char *)data, count) : std::string();
+    for (unsigned long i = 0; format == 32 && i < count; i++) {
+        char *name = XGetAtomName(xdpy, ((Atom *)data)[i]);
+        out += std::string(out.empty() ? "" : " ") + name;
+        XFree(name);
+    }
+    if (data) XFree(data);
+    XDestroyWindow(xdpy, requestor);
+    return out;
+}
+
+TEST(Clipboard, TextGoesBetweenTwoConnections) {
+    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93";
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        // The other program: owns the clipboard and serves it till told.
+        close(ready[0]);
+        close(done[1]);
+        std::string error;
+        auto other = display::openX11(error);
+        if (!other) _exit(2);
+        other->setClipboardText(text);
+        if (write(ready[1], "r", 1) != 1) _exit(3);
+        pollfd fd{done[0], POLLIN, 0};
+        Event e;
+        while (poll(&fd, 1, 0) == 0) other->nextEvent(e, 10);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->clipboardText(), text);
+    close(done[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    b->setClipboardText("na\xC3\xAFve");
+    EXPECT_EQ(b->clipboardText(), "na\xC3\xAFve");
+    Atom type = None;
+    EXPECT_EQ(askClipboard(*b, atom("TARGETS"), &type), "TARGETS UTF8_STRING STRING TEXT");
+    EXPECT_EQ(askClipboard(*b, atom("UTF8_STRING"), &type), "na\xC3\xAFve");
+    EXPECT_EQ(type, atom("UTF8_STRING"));
+    EXPECT_EQ(askClipboard(*b, XA_STRING, &type), "na\xEFve");
+    EXPECT_EQ(type, XA_STRING);
+    EXPECT_EQ(askClipboard(*b, XA_PIXMAP, &type), "(refused)");
+
+    // An owner that never answers costs half a second, not the program.
+    Window owner = XCreateSimpleWindow(xdpy, DefaultRootWindow(xdpy), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(xdpy, atom("CLIPBOARD"), owner, CurrentTime);
+    XSync(xdpy, False);
+    uint32_t t0 = b->now();
+    EXPECT_EQ(b->clipboardText(), "");
+    uint32_t waited = b->now() - t0;
+    EXPECT_GE(waited, 400u);
+    EXPECT_LT(waited, 1000u);
+    XDestroyWindow(xdpy, owner);
+    XSync(xdpy, False);
+}
+
+// A server of its own, killed while the backend waits in nextEvent.
+TEST(Connection, LostServerEndsTheProgramWithAMessage) {
+    int number[2], ready[2], errors[2];
+    ASSERT_EQ(pipe(number), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(errors), 0);
+    pid_t server = fork();
+    if (server == 0) {
+        std::string fd = std::to_string(number[1]);
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x200x24", "-nolisten", "tcp",
+               (char *)nullptr);
+        _exit(127);
+    }
+    close(number[1]);
+    char digits[16] = {};
+    pollfd started{number[0], POLLIN, 0};
+    ASSERT_EQ(poll(&started, 1, 10000), 1) << "Xvfb did not start";
+    ASSERT_GT(read(number[0], digits, sizeof digits - 1), 0);
+    std::string name = ":" + std::to_string(atoi(digits));
+
+    pid_t program = fork();
+    if (program == 0) {
+        dup2(errors[1], 2);
+        setenv("DISPLAY", name.c_str(), 1);
+        std::string error;
+        auto b = display::openX11(error);
+        if (!b) _exit(2);
+        NativeId id = b->create(10, 10, 50, 50, "Doomed");
+        b->map(id, false);
+        if (write(ready[1], "r", 1) != 1) _exit(3);
+        Event e;
+        while (b->nextEvent(e, -1)) {}
+        _exit(4);
+    }
+    close(errors[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+
+    std::string said;
+    pollfd out{errors[0], POLLIN, 0};
+    char buf[256];
+    ssize_t n;
+    while (poll(&out, 1, 5000) == 1 && (n = read(errors[0], buf, sizeof buf)) > 0) said.append(buf, n);
+    int status = 0;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(said, std::string(program_invocation_short_name) + ": lost the connection to the X display\n");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    testing::InitGoogleTest(&argc, argv);
+    xdpy = XOpenDisplay(nullptr);
+    if (!xdpy) {
+        fprintf(stderr, "x11_backend_check: needs an X display (run it from test_x11_backend.sh)\n");
+        return 1;
+    }
+    int event, error, major, minor;
+    if (!XTestQueryExtension(xdpy, &event, &error, &major, &minor)) {
+        fprintf(stderr, "x11_backend_check: the X server has no XTEST extension\n");
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}
