@@ -20,7 +20,8 @@
  *
  * opts: -n runs (10), -w warm-up runs (1), -i file for standard input,
  *       -q quiet ms that ends a paint (300), -k key for launch ("b"),
- *       -r record file the recorder writes ($BENCH_RECORD).
+ *       -r record file the recorder writes ($BENCH_RECORD), -v to print each
+ *       paint run's moments on the clock, for lining them up with a trace.
  * It prints, per measure, "name median min max count" on standard output.
  */
 #define _GNU_SOURCE
@@ -65,7 +66,7 @@ static int damageBase;
 static Top tops[MAX_TOPS];
 static int topCount;
 static double lastDamageAt;
-static int runs = 10, warmups = 1, quietMs = 300;
+static int runs = 10, warmups = 1, quietMs = 300, verbose;
 static const char *stdinPath, *recordPath, *launchKey = "b";
 static Measure measures[MAX_MEASURES];
 static int measureCount;
@@ -342,6 +343,9 @@ static const char *run_paint(char **argv, int warm)
     long maxrss = finish(pid, pidfd);
     if (!t)
         return "no window was mapped and drawn, or it ended";
+    if (verbose)
+        fprintf(stderr, "watch: start %.3f map %.3f first %.3f settled %.3f (CLOCK_MONOTONIC ms)\n",
+                t0, map, first, last);
     record(warm, "map_ms", map - t0);
     record(warm, "first_paint_ms", first - t0);
     record(warm, "settled_ms", last - t0);
@@ -468,7 +472,7 @@ int main(int argc, char **argv)
     const char *mode = argv[1];
     int opt;
     optind = 2;
-    while ((opt = getopt(argc, argv, "n:w:i:q:k:r:")) != -1) {
+    while ((opt = getopt(argc, argv, "n:w:i:q:k:r:v")) != -1) {
         switch (opt) {
         case 'n': runs = atoi(optarg); break;
         case 'w': warmups = atoi(optarg); break;
@@ -476,6 +480,7 @@ int main(int argc, char **argv)
         case 'q': quietMs = atoi(optarg); break;
         case 'k': launchKey = optarg; break;
         case 'r': recordPath = optarg; break;
+        case 'v': verbose = 1; break;
         default: die("unknown option");
         }
     }
