@@ -14,6 +14,6 @@ sample=$(mktemp -d)
 cp samples/win.ini "$sample/win.ini"
 cp samples/LETTER.DOC "$sample/LETTER.DOC"
 export WININI="$sample/win.ini"
-export PATH="$PWD/build:$PATH"
+export PATH="$PWD/samples/bin:$PWD/build:$PATH"
 echo "run: WIN.INI for this run is $WININI"
 exec build/forkopen "$sample/LETTER.DOC"

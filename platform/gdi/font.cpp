@@ -17,11 +17,13 @@
 namespace gdi {
 namespace {
 
-// At 96 DPI an 11-pixel DejaVu Sans Bold has an 'x' of 7 pixels and a
-// 14-pixel cell; two pixels of external leading make the 16-pixel line of
-// the 3.x system font.  Everything scales from there with the DPI.
+// At 96 DPI a DejaVu Sans Bold of 10.2 pixels has an 'x' of 7 pixels and
+// runs of text as wide as the 3.x system font's, so the dialogs' labels fit
+// the boxes their templates give them; three pixels of external leading
+// make its 16-pixel line.  The monospace face needs 11 pixels for a 7-pixel
+// cell.  Sizes are in 64ths of a pixel; everything scales with the DPI.
 constexpr int kBaseDpi = 96;
-constexpr int kPixelSize = 11;
+constexpr int kSystemSize64 = 652, kFixedSize64 = 11 * 64;
 constexpr int kLineHeight = 16;
 constexpr int kFallbackAscent = 11, kFallbackDescent = 3, kFallbackWidth = 7;
 
@@ -64,7 +66,7 @@ uint32_t blend(uint32_t under, uint32_t over, unsigned alpha) {
 
 class FreeTypeFont : public Font {
 public:
-    explicit FreeTypeFont(const char *file) : file_(file) {}
+    FreeTypeFont(const char *file, int size64) : file_(file), size64_(size64) {}
     ~FreeTypeFont() override { unload(); }
 
     const Metrics &metrics() override {
@@ -111,7 +113,7 @@ private:
             useFallbackMetrics();
             return;
         }
-        FT_F26Dot6 size = (kPixelSize * 64 * currentDpi + kBaseDpi / 2) / kBaseDpi;
+        FT_F26Dot6 size = (size64_ * currentDpi + kBaseDpi / 2) / kBaseDpi;
         FT_Set_Char_Size(face_, 0, size, 72, 72);  // at 72 DPI points are pixels
         const FT_Size_Metrics &m = face_->size->metrics;
         metrics_.ascent = static_cast<int>((m.ascender + 63) >> 6);
@@ -193,6 +195,7 @@ private:
     }
 
     const char *file_;
+    int size64_;
     FT_Face face_ = nullptr;
     unsigned loaded_ = 0;
     Metrics metrics_;
@@ -202,8 +205,8 @@ private:
 }  // namespace
 
 Font &Font::get(Face face) {
-    static FreeTypeFont system("DejaVuSans-Bold.ttf");
-    static FreeTypeFont fixed("DejaVuSansMono-Bold.ttf");
+    static FreeTypeFont system("DejaVuSans-Bold.ttf", kSystemSize64);
+    static FreeTypeFont fixed("DejaVuSansMono-Bold.ttf", kFixedSize64);
     return face == Face::Fixed ? static_cast<Font &>(fixed) : system;
 }
 

@@ -122,6 +122,8 @@ void pointer(const display::Event &e, Window &top) {
         if (left) buttonDown = false;
         if (hit == HTCLIENT)
             queue(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, mouseKeys(), clientPos, e.time, sx, sy);
+        else if (left)
+            queue(target, WM_NCLBUTTONUP, (WPARAM)hit, screenPos, e.time, sx, sy);
     }
 }
 
@@ -187,6 +189,8 @@ void translate(const display::Event &e) {
     default: break;
     }
 }
+
+bool hasInput() { return !inputs.empty(); }
 
 bool takeInput(MSG &msg) {
     while (!inputs.empty()) {

@@ -281,6 +281,7 @@ WORD track(HWND owner, HWND menuWindow, bool byKeyboard, bool &doubleClicked) {
             continue;
         }
         case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP:
         case WM_RBUTTONUP: {
             int n = itemAt(menuWindow, sx, sy);
             if (n >= 0 && choose(n)) break;

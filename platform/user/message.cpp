@@ -69,12 +69,19 @@ int fetch(MSG &msg) {
             msg = m;
             return 1;
         }
-        // Everything the backend already has, translated, before anything else.
+        // Input is taken from the backend one event at a time, as it is
+        // needed: where a click goes depends on what the one before it did
+        // (a capture taken, a window moved).
+        if (takeInput(msg)) return 1;
         if (b) {
             display::Event e;
-            while (b->nextEvent(e, 0)) translate(e);
+            bool got = false;
+            while (!hasInput() && b->nextEvent(e, 0)) {
+                translate(e);
+                got = true;
+            }
+            if (got) continue;
         }
-        if (takeInput(msg)) return 1;
         if (!posted.empty()) continue;
         if (HWND h = nextToPaint()) {
             Window *w = find(h);

@@ -192,7 +192,7 @@ void nonClientButtonDown(HWND hwnd, int hit, int sx, int sy) {
                 bool in = hitTest(*find(hwnd), msg.pt.x, msg.pt.y) == HTMINBUTTON;
                 if (in != pressed) drawMin(pressed = in);
             }
-        } else if (msg.message == WM_LBUTTONUP) {
+        } else if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
             break;
         } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && hit == HTCAPTION) {
             MoveWindow(hwnd, start.left, start.top, start.right - start.left, start.bottom - start.top,

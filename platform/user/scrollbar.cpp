@@ -164,7 +164,7 @@ void trackScrollBar(HWND hwnd, int sx, int sy) {
             } else {
                 over = partAt(g, x, y) == part;
             }
-        } else if (msg.message == WM_LBUTTONUP) {
+        } else if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
             break;
         }
     }

@@ -93,6 +93,7 @@ HWND activeWindow();
 // Input (input.cpp).
 void translate(const display::Event &e);
 bool takeInput(MSG &msg);
+bool hasInput();
 void noteKeyMessage(const MSG &msg);
 
 // Non-client area (nonclient.cpp).

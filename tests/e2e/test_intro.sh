@@ -5,15 +5,16 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 640x480
 export WININI="$E2E_TMP/win.ini"
-: > "$WININI"
+: >"$WININI"
 
 "$FORKOPEN_BUILD/forkopen" &
 pid=$!
-id=$(wait_window "^forkopen$")
+id=$(wait_window forkopen)
 read -r x y w h < <(window_geometry "$id")
 [[ "$x $y $w $h" == "152 176 322 192" ]] || fail "intro window at $x $y ${w}x$h, not 152 176 322x192"
 screenshot "$E2E_TMP/intro.png"
-send_keys alt+F4
-code=$(wait_exit "$pid")
-[[ "$code" == 0 ]] || fail "forkopen ended with $code after Alt+F4"
+send_keys "$id" alt+F4
+rc=0
+wait_exit "$pid" || rc=$?
+[[ $rc == 0 ]] || fail "forkopen ended with $rc after Alt+F4"
 echo "intro: ok"

@@ -5,41 +5,41 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
-bin="$E2E_TMP/bin"
-mkdir -p "$bin"
-make_recorder "$bin" notepad
-make_recorder "$bin" write
-export PATH="$bin:$FORKOPEN_BUILD:$PATH"
+make_recorder "$E2E_TMP" notepad
+make_recorder "$E2E_TMP" write
+export PATH="$FORKOPEN_BUILD:$PATH"
 export WININI="$E2E_TMP/win.ini"
-printf '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\nTXT=nosuchprogram WRITE.EXE\n' > "$WININI"
+printf '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\nTXT=nosuchprogram WRITE.EXE\n' >"$WININI"
 
 # Opens FILE, waits for its window, does what the rest of the arguments say
-# (keys, or "click N" for the Nth button), and checks the exit code.
+# (xdotool keys, or "click N" for the Nth button), and checks the exit code.
 run_case() {
-  local file=$1; shift
-  rm -f "$bin"/*.args
+  local file=$1
+  shift
+  rm -f "$E2E_TMP"/*.args
   forkopen "$file" &
-  local pid=$!
-  local id
-  id=$(wait_window "^forkopen -- ")
+  local pid=$! id
+  id=$(wait_window "forkopen -- .*")
   if [[ $1 == click ]]; then
+    local x y w h
     read -r x y w h < <(window_geometry "$id")
-    # Button N's middle: one line down, two lines a button, at 16-pixel lines.
+    # Button N's middle: the caption, one line, then two lines a button, at 16-pixel lines.
+    xdotool windowfocus "$id"
     click_at $((x + w / 2)) $((y + 21 + 16 + 32 * ($2 - 1) + 16))
   else
-    send_keys "$@"
+    send_keys "$id" "$@"
   fi
-  local code
-  code=$(wait_exit "$pid")
-  [[ "$code" == 0 ]] || fail "forkopen $file ended with $code"
+  local rc=0
+  wait_exit "$pid" || rc=$?
+  [[ $rc == 0 ]] || fail "forkopen $file ended with $rc"
 }
 
+# expect_args NAME ARG: NAME was started once, with the one argument ARG.
 expect_args() {
-  local name=$1 want=$2
-  wait_file "$bin/$name.args" || fail "$name was not started"
-  local got
-  got=$(tr '\0' '\n' < "$bin/$name.args")
-  [[ "$got" == "$want" ]] || fail "$name got [$got], wanted [$want]"
+  wait_file "$E2E_TMP/$1.args" || fail "$1 was not started"
+  local want
+  want=$(printf '%s\n--end--' "$2")
+  [[ "$(cat "$E2E_TMP/$1.args")" == "$want" ]] || fail "$1 got [$(cat "$E2E_TMP/$1.args")], wanted [$2]"
 }
 
 run_case 'D:\DOCS\LETTER.DOC' w
@@ -55,19 +55,19 @@ run_case 'D:\DOCS\LETTER.DOC' click 2
 expect_args write 'D:\DOCS\LETTER.DOC'
 
 run_case 'D:\DOCS\LETTER.DOC' Escape
-[[ ! -e "$bin/notepad.args" && ! -e "$bin/write.args" ]] || fail "Escape started a program"
+[[ ! -e "$E2E_TMP/notepad.args" && ! -e "$E2E_TMP/write.args" ]] || fail "Escape started a program"
 
 # A program that does not exist: the error box, then the end.
-rm -f "$bin"/*.args
 forkopen 'NOTES.TXT' &
 pid=$!
-wait_window "^forkopen -- " >/dev/null
-send_keys n
-wait_window "^Forkopen Error$" >/dev/null
+id=$(wait_window "forkopen -- NOTES.TXT")
+send_keys "$id" n
+box=$(wait_window "Forkopen Error")
 screenshot "$E2E_TMP/error.png"
-send_keys Return
-code=$(wait_exit "$pid")
-[[ "$code" == 0 ]] || fail "forkopen ended with $code after the error box"
+send_keys "$box" Return
+rc=0
+wait_exit "$pid" || rc=$?
+[[ $rc == 0 ]] || fail "forkopen ended with $rc after the error box"
 
 # Names a shell would take apart arrive whole, as one argument.
 odd="$E2E_TMP/it's a \$HOME; \`rm\` -rf.doc"

@@ -230,7 +230,7 @@ Window otherWindow(int x, int y, int w, int h) {
 struct Shown {
     std::unique_ptr<display::Backend> backend = openBackend();
     NativeId id = 0;
-    uint32_t mapToPresentMs = 0;
+    double mapToPresentMs = 0;
     std::vector<uint32_t> pixels;
 
     explicit Shown(int x = 50, int y = 60, int w = 200, int h = 100, const std::string &title = "Check") {
@@ -240,10 +240,10 @@ struct Shown {
         for (int py = 0; py < h; py++)
             for (int px = 0; px < w; px++)
                 pixels[(size_t)py * w + px] = (uint32_t)(px * 5 % 256) << 16 | (py * 7 % 256) << 8 | ((px + py) % 256);
-        uint32_t t0 = backend->now();
+        auto t0 = std::chrono::steady_clock::now();
         backend->map(id, false);
         backend->present(id, {pixels.data(), w, h}, {0, 0, w, h});
-        mapToPresentMs = backend->now() - t0;
+        mapToPresentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         settle(*backend, id);
     }
 };
@@ -299,8 +299,8 @@ TEST(Window, ShownWhereMadeWithFocusAndTheLayersOwnFrame) {
     EXPECT_EQ(g.h, 100);
     EXPECT_EQ(g.mapState, IsViewable);
     EXPECT_EQ(focused(), (Window)s.id);
-    printf("map to first present: %u ms\n", s.mapToPresentMs);
-    EXPECT_LT(s.mapToPresentMs, 100u) << "map waited too long for the server";
+    printf("map to first present: %.2f ms\n", s.mapToPresentMs);
+    EXPECT_LT(s.mapToPresentMs, 100) << "map waited too long for the server";
 
     EXPECT_EQ(bytes(s.id, atom("_NET_WM_NAME")), "Gr\xC3\xBC\xC3\x9F" "e");
     EXPECT_EQ(bytes(s.id, XA_WM_NAME), "Gr\xFC\xDF" "e");
@@ -724,9 +724,34 @@ TEST(Connection, LostServerEndsTheProgramWithAMessage) {
     EXPECT_EQ(said, std::string(program_invocation_short_name) + ": lost the connection to the X display\n");
 }
 
+// For the harness's own test: a window of the backend at (50, 60),
+// 200 × 100, all blue, that writes down each event it gets until Escape.
+int echo(const char *title) {
+    std::string error;
+    auto b = display::openX11(error);
+    if (!b) {
+        fprintf(stderr, "x11_backend_check: %s\n", error.c_str());
+        return 1;
+    }
+    NativeId id = b->create(50, 60, 200, 100, title);
+    std::vector<uint32_t> blue(200 * 100, 0x0000FF);
+    b->map(id, false);
+    b->present(id, {blue.data(), 200, 100}, {0, 0, 200, 100});
+    Event e;
+    while (b->nextEvent(e, -1)) {
+        if (e.kind == kExpose) b->present(id, {blue.data(), 200, 100}, {0, 0, 200, 100});
+        if (e.kind == kExpose || e.kind == K::Motion) continue;
+        printf("%s\n", describe(e).c_str());
+        fflush(stdout);
+        if (e.kind == K::KeyUp && e.vk == 0x1B) return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::string(argv[1]) == "--echo") return echo(argv[2]);
     testing::InitGoogleTest(&argc, argv);
     xdpy = XOpenDisplay(nullptr);
     if (!xdpy) {

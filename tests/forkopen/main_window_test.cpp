@@ -43,7 +43,7 @@ TEST(IntroScreen, ShowsEightLinesAtTheIntroSizeAndPlace) {
         for (int line = 1; line <= 8; line++) EXPECT_GT(inkInRow(s, w, line), 0) << "line " << line;
         EXPECT_EQ(inkInRow(s, w, 9), 0);
         EXPECT_EQ(GetFocus(), w);
-        s.snapshot("/tmp/forkopen-intro.png");
+        s.picture("intro.png", w);
         s.key(VK_F4, display::ModAlt);
     });
     EXPECT_EQ(s.run(""), 0);
@@ -79,7 +79,7 @@ TEST(ButtonMenu, TypicalRunLaunchesWriteByItsLetter) {
         EXPECT_EQ(r.bottom - r.top, 128);
         EXPECT_EQ(r.left, (640 - (r.right - r.left)) / 2);
         EXPECT_EQ(r.top, (480 - 128) / 2);
-        s.snapshot("/tmp/forkopen-button-menu.png");
+        s.picture("button-menu.png", w);
         s.key('W');
     });
     EXPECT_EQ(s.run("D:\\DOCS\\LETTER.DOC"), 0);

@@ -140,4 +140,13 @@ struct Scenario {
         screen.clickClient(hwnd, r.right / 2, r.bottom / 2);
     }
     void snapshot(const std::string &path) { screen.screen->snapshotScreen(path); }
+    // Pictures for the documentation, written only when FORKOPEN_SNAPSHOTS
+    // names a folder: the whole screen, or one window of it.
+    void picture(const std::string &name, HWND window = 0) {
+        const char *dir = getenv("FORKOPEN_SNAPSHOTS");
+        if (!dir) return;
+        std::string path = std::string(dir) + "/" + name;
+        if (window) screen.screen->snapshotWindow(screen.native(window), path);
+        else screen.screen->snapshotScreen(path);
+    }
 };

@@ -1,0 +1,120 @@
+# The end-to-end harness: source it from a tests/e2e/test_*.sh script.
+# It runs the real binaries on an Xvfb of their own and drives them from
+# outside, as a person would.  Every wait is bounded; every function works
+# under `set -euo pipefail`.  Sourcing it makes $E2E_TMP, a scratch folder
+# that goes away, with Xvfb and every background job, when the script ends.
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/forkopen-e2e.XXXXXX")
+export E2E_TMP
+_e2e_xvfb=""
+
+# cleanup: stops Xvfb and the script's background jobs, removes $E2E_TMP (runs on exit).
+cleanup() {
+  local pid
+  for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
+  [[ -n "$_e2e_xvfb" ]] && kill "$_e2e_xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+}
+trap cleanup EXIT
+
+# fail MSG: says what went wrong on stderr and ends the test with status 1.
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# start_xvfb [WxH]: starts Xvfb (default 1024x768, 24-bit) on a free display, exports DISPLAY.
+start_xvfb() {
+  local size=${1:-1024x768} number="" i
+  # Xvfb picks the display number itself and writes it down once it is ready.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$E2E_TMP/.display" \
+    2>"$E2E_TMP/xvfb.log" &
+  _e2e_xvfb=$!
+  for ((i = 0; i < 200; i++)); do
+    number=$(cat "$E2E_TMP/.display" 2>/dev/null || true)
+    [[ -n "$number" ]] && break
+    kill -0 "$_e2e_xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    sleep 0.05
+  done
+  [[ -n "$number" ]] || fail "Xvfb gave no display number in 10 s"
+  export DISPLAY=":$number"
+  for ((i = 0; i < 100; i++)); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  fail "Xvfb on $DISPLAY does not answer"
+}
+
+# wait_window NAME [timeout]: waits for a window whose whole title is NAME (a regex), prints its id.
+wait_window() {
+  local id
+  id=$(timeout "${2:-10}" xdotool search --sync --name "^$1\$" 2>/dev/null | head -n 1) || true
+  [[ -n "$id" ]] || fail "no window \"$1\" within ${2:-10} s"
+  echo "$id"
+}
+
+# window_geometry ID: prints the window's place on the screen and size, "x y w h".
+window_geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+
+# send_keys ID KEY...: gives window ID the focus and types xdotool key names (a, shift+b, Return, alt+F4).
+send_keys() {
+  local id=$1
+  shift
+  # Our windows take the focus themselves; no window manager is needed.
+  xdotool windowfocus "$id"
+  xdotool key --delay 10 "$@"
+}
+
+# click_at X Y [BUTTON]: moves the pointer to screen point X Y and clicks (button 1 by default).
+click_at() {
+  xdotool mousemove --sync "$1" "$2" click "${3:-1}"
+}
+
+# screenshot FILE: writes the whole screen to FILE (PNG by its name).
+screenshot() {
+  import -window root "$1"
+}
+
+# make_recorder DIR NAME: puts a program NAME on PATH that writes its arguments to DIR/NAME.args, one a line, then "--end--".
+make_recorder() {
+  local dir=$1 name=$2
+  mkdir -p "$dir/bin"
+  cat >"$dir/bin/$name" <<EOF
+#!/usr/bin/env bash
+{ for arg in "\$@"; do printf '%s\n' "\$arg"; done; echo --end--; } >>"$dir/$name.args"
+EOF
+  chmod +x "$dir/bin/$name"
+  case ":$PATH:" in *":$dir/bin:"*) ;; *) export PATH="$dir/bin:$PATH" ;; esac
+}
+
+# wait_file FILE [timeout]: waits until FILE exists and is not empty; status 1 after timeout seconds (default 10).
+wait_file() {
+  local i steps=$((${2:-10} * 20))
+  for ((i = 0; i < steps; i++)); do
+    [[ -s "$1" ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# wait_exit PID [timeout]: waits for background job PID; its exit code is the status (124 and killed after timeout).
+# Use: rc=0; wait_exit "$pid" 10 || rc=$?
+wait_exit() {
+  local pid=$1 i steps=$((${2:-10} * 20))
+  for ((i = 0; i < steps; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      return
+    fi
+    sleep 0.05
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  return 124
+}
