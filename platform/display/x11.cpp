@@ -75,27 +75,24 @@ X11Backend::~X11Backend() {
 bool X11Backend::setUp(std::string &error) {
     if (!chooseVisual(error)) return false;
     readDpi();
-    atoms_.protocols = atom("WM_PROTOCOLS");
-    atoms_.deleteWindow = atom("WM_DELETE_WINDOW");
-    atoms_.wmState = atom("WM_STATE");
-    atoms_.netWmName = atom("_NET_WM_NAME");
-    atoms_.netWmIconName = atom("_NET_WM_ICON_NAME");
-    atoms_.utf8 = atom("UTF8_STRING");
-    atoms_.motifHints = atom("_MOTIF_WM_HINTS");
-    atoms_.netWmIcon = atom("_NET_WM_ICON");
-    atoms_.clipboard = atom("CLIPBOARD");
-    atoms_.targets = atom("TARGETS");
-    atoms_.text = atom("TEXT");
-    atoms_.incoming = atom("FORKOPEN_SELECTION");
-    atoms_.incr = atom("INCR");
+    // One round trip for every atom, not one each: start-up is on the
+    // path to the first paint.
+    static const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
+                                  "_NET_WM_ICON_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS",
+                                  "_NET_WM_ICON", "CLIPBOARD", "TARGETS", "TEXT",
+                                  "FORKOPEN_SELECTION", "INCR"};
+    Atom *slots[] = {&atoms_.protocols, &atoms_.deleteWindow, &atoms_.wmState, &atoms_.netWmName,
+                     &atoms_.netWmIconName, &atoms_.utf8, &atoms_.motifHints, &atoms_.netWmIcon,
+                     &atoms_.clipboard, &atoms_.targets, &atoms_.text, &atoms_.incoming,
+                     &atoms_.incr};
+    constexpr int count = sizeof names / sizeof names[0];
+    Atom got[count];
+    XInternAtoms(dpy_, (char **)names, count, False, got);
+    for (int i = 0; i < count; i++) *slots[i] = got[i];
 
     // A key held down repeats as presses alone, as the program expects,
     // not as release-press pairs.
     XkbSetDetectableAutoRepeat(dpy_, True, nullptr);
-    // The built-in input method composes dead keys and says what a key
-    // types in UTF-8, and needs no input-method server that could hang us.
-    XSetLocaleModifiers("@im=none");
-    im_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
 
     Pixmap scratch = XCreatePixmap(dpy_, root_, 1, 1, depth_);
     XGCValues values{};
@@ -206,9 +203,7 @@ NativeId X11Backend::create(int x, int y, int w, int h, const std::string &title
     NativeWindow &nw = windows_[(NativeId)xid];
     nw.xid = xid;
     nw.x = x, nw.y = y, nw.w = w, nw.h = h;
-    if (im_)
-        nw.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                          xid, XNFocusWindow, xid, nullptr);
+    if (im_) nw.ic = createIC(xid);
     setTitle((NativeId)xid, title);
     return (NativeId)xid;
 }
@@ -324,13 +319,40 @@ void X11Backend::setIcon(NativeId id, int w, int h, const uint32_t *argb) {
     XFlush(dpy_);
 }
 
+XIC X11Backend::createIC(Window xid) {
+    return XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xid,
+                     XNFocusWindow, xid, nullptr);
+}
+
+// What start-up can do without: the input method (parsing the compose
+// tables takes a millisecond or two) and the cursors (the hourglass loads a
+// cursor theme).  They are made the first time the program waits, after its
+// first paint, so neither the first paint nor a launch pays for them.
+void X11Backend::finishSetUp() {
+    if (setUpFinished_) return;
+    setUpFinished_ = true;
+    // The built-in input method composes dead keys and says what a key
+    // types in UTF-8, and needs no input-method server that could hang us.
+    XSetLocaleModifiers("@im=none");
+    im_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
+    if (im_)
+        for (auto &[id, w] : windows_)
+            if (!w.ic) w.ic = createIC(w.xid);
+    for (int i = 0; i < 3; i++) cursorFor(i);
+}
+
+::Cursor X11Backend::cursorFor(int i) {
+    static const unsigned shapes[3] = {XC_left_ptr, XC_watch, XC_xterm};
+    if (!cursors_[i]) cursors_[i] = XCreateFontCursor(dpy_, shapes[i]);
+    return cursors_[i];
+}
+
 void X11Backend::setCursor(NativeId id, Cursor cursor) {
     NativeWindow *w = find(id);
     if (!w) return;
-    static const unsigned shapes[3] = {XC_left_ptr, XC_watch, XC_xterm};
     int i = (int)cursor;
     if (i < 0 || i > 2) return;
-    if (!cursors_[i]) cursors_[i] = XCreateFontCursor(dpy_, shapes[i]);
+    cursorFor(i);
     XDefineCursor(dpy_, w->xid, cursors_[i]);
     XFlush(dpy_);
 }

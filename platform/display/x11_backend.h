@@ -90,6 +90,10 @@ private:
     int dpi_ = 96;
     GC gc_ = nullptr;
     XIM im_ = nullptr;
+    bool setUpFinished_ = false;
+    void finishSetUp();
+    XIC createIC(Window xid);
+    ::Cursor cursorFor(int i);
     Window helper_ = 0;  // owns our selection and receives the ones we ask for
     ::Cursor cursors_[3] = {};
     Time lastServerTime_ = CurrentTime;

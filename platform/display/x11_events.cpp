@@ -58,6 +58,10 @@ bool X11Backend::nextEvent(Event &event, int timeoutMs) {
         }
         int left = timeoutMs < 0 ? -1 : timeoutMs - (int)(now() - start);
         if (timeoutMs >= 0 && left <= 0) return false;
+        if (!setUpFinished_) {
+            finishSetUp();
+            continue;
+        }
         waitReadable(left);
     }
 }
@@ -195,6 +199,7 @@ void X11Backend::translateState(NativeWindow &w) {
 }
 
 void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
+    finishSetUp();  // a key before the first wait still gets the input method
     lastServerTime_ = key.time;
     Event e;
     e.mods = modsOf(key.state);

@@ -1,6 +1,5 @@
 #include "handles.h"
 
-#include <vector>
 
 namespace handles {
 namespace {
@@ -13,19 +12,17 @@ struct Slot {
 // 0 is null and 0xFFFF is HWND_BROADCAST: neither is ever handed out.
 constexpr uint32_t kFirst = 1, kLast = 0xFFFE;
 
-// Never destroyed: a static destructor that runs at exit may still release
-// a handle, and the objects that live for the whole run stay reachable
-// through it (the leak checker counts them as held, not lost).
-std::vector<Slot> &table() {
-    static auto *slots = new std::vector<Slot>(0x10000);
-    return *slots;
-}
+// Zero-filled and never written at start-up, so the pages a small program
+// never touches cost it nothing.
+Slot slots[0x10000];
+
+Slot *table() { return slots; }
 uint32_t last = 0;
 
 }  // namespace
 
 uint16_t allocate(Kind kind, void *object) {
-    auto &slots = table();
+    Slot *slots = table();
     for (uint32_t tries = 0; tries < kLast; tries++) {
         last = last >= kLast ? kFirst : last + 1;
         if (slots[last].kind == Kind::None) {

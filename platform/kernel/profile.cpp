@@ -475,11 +475,18 @@ int copyText(std::string_view text, LPSTR buffer, int size) {
 }
 
 // The names, each ended by a zero, and one more zero; only whole names.
+// The names that fit whole, each ended by a zero, and one more zero.  A
+// list that did not fit answers size - 2, as the platform does, so that a
+// caller can tell it was cut and ask again with a larger buffer; the rest
+// of the buffer is zeros, so no half name is ever read.
 int copyKeyList(const Document &d, const Section &s, LPSTR buffer, int size) {
     size_t at = 0;
     for (size_t i : s.keyOrder) {
         std::string_view name = d.lines[i].name;
-        if (at + name.size() + 2 > size_t(size)) break;
+        if (at + name.size() + 2 > size_t(size)) {
+            std::memset(buffer + at, 0, size_t(size) - at);
+            return size >= 2 ? size - 2 : 0;
+        }
         std::memcpy(buffer + at, name.data(), name.size());
         at += name.size();
         buffer[at++] = '\0';

@@ -105,6 +105,7 @@ void destroyTree(HWND hwnd) {
         auto &c = p->children;
         c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
     }
+    GetSystemMenu(hwnd, TRUE);  // the window's own copy of the menu goes with it
     if (w->native) display::current()->destroy(w->native);
     topLevelList.erase(std::remove(topLevelList.begin(), topLevelList.end(), hwnd),
                        topLevelList.end());

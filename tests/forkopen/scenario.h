@@ -133,7 +133,65 @@ struct Scenario {
         return all;
     }
 
+    // The texts of a window's children, in creation order.
+    static std::vector<std::string> childTexts(HWND parent) {
+        std::vector<std::string> out;
+        for (HWND c : children(parent)) out.push_back(text(c));
+        return out;
+    }
+
+    // A message box is a caption and, among its children, the whole text.
+    static bool isMessageBox(HWND box, const std::string &caption, const std::string &message) {
+        if (!box || text(box) != caption) return false;
+        for (HWND c : children(box))
+            if (text(c) == message) return true;
+        return false;
+    }
+
+    // ------------------------------------------------------------- pixels
+
+    const display::Headless::Window *presented(HWND hwnd) { return screen.screen->window(screen.native(hwnd)); }
+
+    // How often a top-level window's pixels went to the screen.
+    int presents(HWND hwnd) {
+        const display::Headless::Window *n = presented(hwnd);
+        return n ? n->presents : 0;
+    }
+
+    // A pixel of a window's client area as its own picture on the screen
+    // holds it: windows over it do not matter.
+    uint32_t clientPixel(HWND hwnd, int x, int y) {
+        const display::Headless::Window *n = presented(hwnd);
+        if (!n) return 0xFFFFFFFFu;
+        POINT p = screen.screenPoint(hwnd, x, y);
+        int px = p.x - n->x, py = p.y - n->y;
+        if (px < 0 || py < 0 || px >= n->w || py >= n->h) return 0xFFFFFFFFu;
+        return n->pixels[(size_t)py * n->w + px];
+    }
+
+    // The client area's pixels inside a rectangle, row by row.
+    std::vector<uint32_t> clientPixels(HWND hwnd, RECT r) {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++) out.push_back(clientPixel(hwnd, x, y));
+        return out;
+    }
+    std::vector<uint32_t> clientPixels(HWND hwnd) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        return clientPixels(hwnd, r);
+    }
+
+    // Pixels inside a rectangle of the client area that differ from the
+    // background: the ink of text, icons and lines.
+    int ink(HWND hwnd, RECT r, uint32_t background) {
+        int count = 0;
+        for (uint32_t p : clientPixels(hwnd, r)) count += p != background;
+        return count;
+    }
+
     void key(unsigned vk, unsigned mods = 0) { screen.screen->key(vk, mods); }
+    void type(const std::string &text) { screen.screen->typeText(text); }
     void click(HWND hwnd) {
         RECT r;
         GetClientRect(hwnd, &r);
@@ -150,3 +208,12 @@ struct Scenario {
         else screen.screen->snapshotScreen(path);
     }
 };
+
+// A case of a table prints as its name in test listings and failures.  The
+// unnamed namespace is the including test file's own, where the cases live.
+namespace {
+template <typename Case, typename = decltype(std::declval<const Case &>().name)>
+std::ostream &operator<<(std::ostream &out, const Case &c) {
+    return out << c.name;
+}
+}  // namespace

@@ -106,16 +106,17 @@ struct ListCase {
     std::string file;
     int size;
     std::string expected;  // the buffer up to and including the final zero
+    bool cut = false;      // the list did not fit: the answer is size - 2
 };
 
 TEST_F(Profile, ListsKeyNamesInFileOrderAndOnlyWholeNames) {
     const std::string abc = "[s]\nalpha=1\n; beta=0\nBeta=2\ngamma=3\nALPHA=4\n[t]\nz=1\n";
     const ListCase cases[] = {
         {"all, once each, own case", abc, 64, "alpha\0Beta\0gamma\0\0"s},
-        {"exactly two fit", abc, 12, "alpha\0Beta\0\0"s},
-        {"one short of two", abc, 11, "alpha\0\0"s},
-        {"none fits", abc, 6, "\0"s},
-        {"size one", abc, 1, "\0"s},
+        {"exactly two fit", abc, 12, "alpha\0Beta\0\0"s, true},
+        {"one short of two", abc, 11, "alpha\0\0\0\0\0\0"s, true},
+        {"none fits", abc, 6, "\0\0\0\0\0\0"s, true},
+        {"size one", abc, 1, "\0"s, true},
         {"empty section", "[s]\n[t]\nz=1\n", 8, "\0"s},
         {"first of duplicate sections", "[s]\na=1\n[s]\nb=2\n", 8, "a\0\0"s},
         {"missing section gives the default", "[t]\nz=1\n", 16, "<none>\0"s},
@@ -126,7 +127,7 @@ TEST_F(Profile, ListsKeyNamesInFileOrderAndOnlyWholeNames) {
         std::vector<char> buffer(size_t(c.size) + 1, '#');
         int n = GetProfileString("s", nullptr, "<none>", buffer.data(), c.size);
         EXPECT_EQ(std::string(buffer.data(), c.expected.size()), c.expected);
-        EXPECT_EQ(n, int(c.expected.size()) - 1);
+        EXPECT_EQ(n, c.cut ? std::max(0, c.size - 2) : int(c.expected.size()) - 1);
         EXPECT_EQ(buffer[size_t(c.size)], '#');
     }
 }

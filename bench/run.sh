@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# The peer benchmark, in one run under one Xvfb: first paint and peak memory
+# of Forkopen, of a bare Xlib floor and of the choosers a user would take
+# instead; key press to launch; the Associate dialog and GetProfileString
+# on large profiles.  Prints a table and writes it to bench/results.md.
+#
+#   bench/run.sh                 BENCH_RUNS=10 BENCH_WARMUP=1 by default
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+runs=${BENCH_RUNS:-10}
+warm=${BENCH_WARMUP:-1}
+build=$src/build-bench
+results=$src/bench/results.md
+
+say() { echo "bench: $*" >&2; }
+
+# --- what it needs --------------------------------------------------------
+missing() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+apt_install() {
+  local sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  [[ -n ${apt_updated:-} ]] || { $sudo apt-get update -qq || true; apt_updated=1; }
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@" >/dev/null 2>&1
+}
+scripts/setup.sh
+need=$(missing libxdamage-dev libxfixes-dev libxtst-dev xvfb)
+[[ -z $need ]] || apt_install $need
+declare -A skipped=()
+for pkg in suckless-tools x11-utils yad zenity; do
+  if [[ -n $(missing $pkg) ]]; then
+    say "installing $pkg"
+    apt_install $pkg || { skipped[$pkg]=1; say "could not install $pkg: its row is skipped"; }
+  fi
+done
+
+# --- build (optimised, apart from the debug tree) -------------------------
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$build" bench_watch bench_floor bench_recorder >/dev/null
+have_forkopen=1
+ninja -C "$build" forkopen >"$build/forkopen-build.log" 2>&1 || {
+  have_forkopen=0; say "build/forkopen does not build (see $build/forkopen-build.log)"; }
+have_profile=1
+ninja -C "$build" bench_profile_get >"$build/profile-build.log" 2>&1 || {
+  have_profile=0; say "the profile store is not there: GetProfileString is not measured"; }
+watch=$build/bench_watch
+
+# --- one Xvfb, a temp profile, alpha and beta on PATH ---------------------
+tmp=$(mktemp -d)
+xvfb_pid=""
+cleanup() { [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"; }
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
+[[ -s $tmp/display ]] || { say "Xvfb did not start"; cat "$tmp/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(cat "$tmp/display")
+unset WAYLAND_DISPLAY
+
+mkdir -p "$tmp/bin" "$tmp/out"
+cp "$build/bench_recorder" "$tmp/bin/alpha"
+cp "$build/bench_recorder" "$tmp/bin/beta"
+export PATH="$tmp/bin:$PATH"
+export BENCH_RECORD=$tmp/record
+printf '[forkopen]\nDisplayPath=no\nDisplaySuffix=no\ndoc=alpha beta\n' >"$tmp/win.ini"
+export WININI=$tmp/win.ini
+: >"$tmp/X.DOC"
+printf 'alpha\nbeta\n' >"$tmp/choices"
+
+# measure LABEL MODE [watch options] -- program args: the watcher's lines
+# ("name median min max count") go to out/LABEL.
+measure() {
+  local label=$1; shift
+  say "measuring $label"
+  if ! "$watch" "$@" >"$tmp/out/$label" 2>>"$tmp/watch.log"; then
+    say "$label: no run succeeded"; : >"$tmp/out/$label"
+  fi
+}
+# get LABEL NAME [FIELD]: 2 median, 3 min, 4 max; empty when not measured.
+get() { awk -v n="$2" -v f="${3:-2}" '$1 == n { print $f }' "$tmp/out/$1" 2>/dev/null; }
+calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
+has() { [[ -n $(get "$1" "$2") ]]; }
+
+n=(-n "$runs" -w "$warm")
+measure floor paint "${n[@]}" -- "$build/bench_floor"
+forkopen_works=0
+if ((have_forkopen)); then
+  measure forkopen paint "${n[@]}" -- "$build/forkopen" "$tmp/X.DOC"
+  has forkopen first_paint_ms && forkopen_works=1
+fi
+peer_rows=(dmenu xmessage yad zenity)
+declare -A peer_pkg=([dmenu]=suckless-tools [xmessage]=x11-utils [yad]=yad [zenity]=zenity)
+[[ -n ${skipped[suckless-tools]:-} ]] || measure dmenu paint "${n[@]}" -i "$tmp/choices" -- dmenu
+[[ -n ${skipped[x11-utils]:-} ]] || measure xmessage paint "${n[@]}" -- xmessage -buttons alpha,beta X.DOC
+[[ -n ${skipped[yad]:-} ]] || measure yad paint "${n[@]}" -- yad --list --column=Program alpha beta
+[[ -n ${skipped[zenity]:-} ]] || measure zenity paint "${n[@]}" -- zenity --list --column=Program alpha beta
+
+measure spawn spawn -n $((runs * 3)) -w "$warm" -- "$tmp/bin/beta" "$tmp/X.DOC"
+sizes=(1000 5000 10000)
+if ((forkopen_works)); then
+  measure launch launch "${n[@]}" -k b -- "$build/forkopen" "$tmp/X.DOC"
+  for size in "${sizes[@]}"; do
+    # SIZE three-character suffixes besides DOC, each with two programs,
+    # in both sections as the dialog writes them.
+    awk -v n="$size" 'BEGIN {
+      d = "0123456789abcdefghijklmnopqrstuvwxyz"
+      print "[Extensions]"
+      for (i = 0; i < n; i++) { k[i] = substr(d, int(i/1296)%36+1, 1) substr(d, int(i/36)%36+1, 1) substr(d, i%36+1, 1)
+        if (k[i] == "doc") k[i] = "zzz"; print k[i] "=forkopen.exe ^." k[i] }
+      print "[forkopen]\nDisplayPath=no\nDisplaySuffix=no\ndoc=alpha beta"
+      for (i = 0; i < n; i++) print k[i] "=alpha" i " beta" i }' >"$tmp/win$size.ini"
+    WININI=$tmp/win$size.ini measure "dialog$size" dialog "${n[@]}" -- "$build/forkopen" "$tmp/X.DOC"
+  done
+fi
+profile_cold="" profile_warm=""
+if ((have_profile)); then
+  # About 1 MB of profile, the key asked for on its last line.
+  awk 'BEGIN { for (s = 0; s < 22; s++) { print "[section" s "]"
+      for (i = 0; i < 1000; i++) printf "key%05d=alpha beta gamma delta epsilon zeta eta\n", i }
+    print "[forkopen]\ndoc=alpha beta" }' >"$tmp/big.ini"
+  say "measuring GetProfileString on $(du -k "$tmp/big.ini" | cut -f1) KB"
+  for _ in $(seq $((runs + warm))); do
+    WININI=$tmp/big.ini "$build/bench_profile_get" forkopen doc 1000 || true
+  done | tail -n "$runs" | sort -n >"$tmp/profile"
+  if [[ -s $tmp/profile ]]; then
+    profile_cold=$(awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }' "$tmp/profile")
+    profile_warm=$(sort -n -k2 "$tmp/profile" | awk '{ a[NR] = $2 } END { print a[int((NR + 1) / 2)] }')
+  fi
+fi
+
+# --- the table ------------------------------------------------------------
+ms() { has "$1" "$2" && printf '%.2f (%.2f–%.2f)' "$(get "$1" "$2")" "$(get "$1" "$2" 3)" "$(get "$1" "$2" 4)" || printf 'not measured'; }
+mb() { has "$1" vmhwm_kb && calc "$(get "$1" vmhwm_kb) / 1024" 1 || printf 'not measured'; }
+x() { has "$1" "$3" && has "$2" "$3" && printf '%s×' "$(calc "$(get "$1" "$3") / $(get "$2" "$3")")" || printf '–'; }
+status() { [[ -z $1 ]] && echo "not measured" || { (( $(awk "BEGIN { print ($1) ? 1 : 0 }") )) && echo met || echo MISSED; }; }
+
+cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
+mem=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
+xvfb_version=$(dpkg-query -W -f='${Version}' xvfb 2>/dev/null || echo unknown)
+fo_note=""
+((forkopen_works)) || fo_note=" Forkopen: not measured (build/forkopen $( ((have_forkopen)) && echo "did not paint a window" || echo "does not build"))."
+
+{
+  echo "# Forkopen against the floor and its peers"
+  echo
+  echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) CPUs, $cpu; $mem; Xvfb $xvfb_version; $(uname -sr)."
+  echo "Each figure is the median of $runs runs after $warm warm-up run(s), with the range in brackets.$fo_note"
+  echo
+  echo "## First paint and peak memory"
+  echo
+  echo "First paint: fork of the program to the first drawing inside its first mapped top-level"
+  echo "window (DAMAGE on the root). Settled: to the last drawing before 300 ms of stillness."
+  echo "Memory: VmHWM read just before the program is killed."
+  echo
+  echo "| program | first paint, ms | × floor | settled, ms | × floor | peak RSS, MB | × floor |"
+  echo "|---|---|---|---|---|---|---|"
+  for p in floor forkopen "${peer_rows[@]}"; do
+    pkg=${peer_pkg[$p]:-}
+    if [[ -n $pkg && -n ${skipped[$pkg]:-} ]]; then
+      echo "| $p | skipped: $pkg could not be installed | | | | | |"; continue
+    fi
+    echo "| $p | $(ms $p first_paint_ms) | $(x $p floor first_paint_ms) | $(ms $p settled_ms) | $(x $p floor settled_ms) | $(mb $p) | $(x $p floor vmhwm_kb) |"
+  done
+  echo
+  echo "## Forkopen against each peer"
+  echo
+  echo "| peer | its first paint ÷ Forkopen's | its settled paint ÷ Forkopen's | its peak RSS ÷ Forkopen's |"
+  echo "|---|---|---|---|"
+  for p in "${peer_rows[@]}"; do
+    echo "| $p | $(x $p forkopen first_paint_ms) | $(x $p forkopen settled_ms) | $(x $p forkopen vmhwm_kb) |"
+  done
+  echo
+  echo "## Launch"
+  echo
+  echo "XTest key press 'b' (the window painted and still) to the recorder's first instruction as"
+  echo "the program \`beta\`, and to Forkopen's exit. The spawn itself: posix_spawnp of the same"
+  echo "recorder from the small watcher process."
+  echo
+  echo "| measure | ms |"
+  echo "|---|---|"
+  echo "| spawn itself | $(ms spawn spawn_ms) |"
+  echo "| key press to program start | $(ms launch key_to_start_ms) |"
+  beyond=""
+  has launch key_to_start_ms && beyond=$(calc "$(get launch key_to_start_ms) - $(get spawn spawn_ms)" 3)
+  echo "| beyond the spawn | ${beyond:-not measured} |"
+  echo "| key press to Forkopen's exit | $(ms launch key_to_exit_ms) |"
+  echo "| program start to Forkopen's exit | $(ms launch start_to_exit_ms) |"
+  echo
+  echo "## Profile scale"
+  echo
+  echo "Alt+Space, then 'a' (Associate...) to the dialog's first and settled paint, with the"
+  echo "profile holding that many associations besides DOC."
+  echo
+  echo "| associations | dialog first paint, ms | settled, ms | settled per 1000, ms |"
+  echo "|---|---|---|---|"
+  for size in "${sizes[@]}"; do
+    per="–"; has dialog$size dialog_settled_ms && per=$(calc "$(get dialog$size dialog_settled_ms) * 1000 / $size")
+    echo "| $size | $(ms dialog$size dialog_first_ms) | $(ms dialog$size dialog_settled_ms) | $per |"
+  done
+  echo
+  echo "GetProfileString of the last key of a $( [[ -f $tmp/big.ini ]] && du -k "$tmp/big.ini" | cut -f1 || echo 1000) KB profile: cold is the first"
+  echo "call of a fresh process (the file in the page cache), warm the mean of the next 1000 calls."
+  echo
+  echo "| cold, µs | warm, µs |"
+  echo "|---|---|"
+  echo "| ${profile_cold:-not measured} | ${profile_warm:-not measured} |"
+  echo
+  echo "## Targets"
+  echo
+  fp_floor="" fp_dmenu="" mem_floor="" beyond_t="" exit_t="" dlg="" growth=""
+  if ((forkopen_works)); then
+    fp_floor=$(calc "$(get forkopen first_paint_ms) / $(get floor first_paint_ms)")
+    has dmenu first_paint_ms && fp_dmenu=$(calc "$(get dmenu first_paint_ms) / $(get forkopen first_paint_ms)")
+    mem_floor=$(calc "$(get forkopen vmhwm_kb) / $(get floor vmhwm_kb)")
+    beyond_t=$beyond
+    has launch start_to_exit_ms && exit_t=$(get launch start_to_exit_ms)
+    has dialog5000 dialog_settled_ms && dlg=$(get dialog5000 dialog_settled_ms)
+    has dialog10000 dialog_settled_ms && [[ -n $dlg ]] && growth=$(calc "$(get dialog10000 dialog_settled_ms) / $dlg")
+  fi
+  echo "| target | measured | status |"
+  echo "|---|---|---|"
+  echo "| first paint within 1.5 × the floor | ${fp_floor:-–}× | $(status "${fp_floor:+$fp_floor <= 1.5}") |"
+  echo "| first paint at least 5 × faster than dmenu | ${fp_dmenu:-–}× | $(status "${fp_dmenu:+$fp_dmenu >= 5}") |"
+  echo "| peak RSS within 2 × the floor | ${mem_floor:-–}× | $(status "${mem_floor:+$mem_floor <= 2}") |"
+  echo "| key press to program start under 2 ms beyond the spawn | ${beyond_t:-–} ms | $(status "${beyond_t:+$beyond_t < 2}") |"
+  echo "| Forkopen gone within 5 ms after the start | ${exit_t:-–} ms | $(status "${exit_t:+$exit_t < 5}") |"
+  echo "| Associate dialog on 5,000 under 50 ms | ${dlg:-–} ms | $(status "${dlg:+$dlg < 50}") |"
+  echo "| ... growing linearly (10,000 ÷ 5,000 near 2) | ${growth:-–}× | $(status "${growth:+$growth <= 2.4}") |"
+} >"$results"
+
+cat "$results"
+[[ ! -s $tmp/watch.log ]] || { say "the watcher said:"; sort "$tmp/watch.log" | uniq -c | head -20 >&2; }

@@ -1,0 +1,370 @@
+// The Associate dialog as a person uses it: what it lists on opening, the
+// entry of the opened file's suffix, Add, Change and Delete with what they
+// store in WIN.INI and the boxes they show, and the reload of the button
+// menu when the dialog touched the opened suffix.
+//
+// Keys go to the control that has the focus when they are read, so every
+// key that moves the focus ends its step.
+#include "core/operations.h"
+#include "scenario.h"
+
+namespace {
+
+const char *kAddRefused = "This suffix already exists! Consider changing the existing one!";
+const char *kChangeRefused = "This suffix does not exist! Consider adding it instead!";
+const char *kDeleteRefused = "This suffix does not exist!";
+const char *kNoSuffix = "A valid suffix must be entered to complete this operation!";
+const char *kOneProgram =
+    "You've specified only one program for this suffix. Forkopen associates the suffix and application directly "
+    "through Windows for maximum performance.";
+
+void openAssociate() { PostMessage(Scenario::mainWindow(), WM_SYSCOMMAND, IDM_ASSOCIATE, 0); }
+
+HWND dialog() {
+    HWND box = Scenario::topBox();
+    return box && Scenario::text(box) == "Associate" ? box : 0;
+}
+
+HWND item(int id) { return GetDlgItem(dialog(), id); }
+std::string field(int id) { return Scenario::text(item(id)); }
+
+std::vector<std::string> entries() {
+    std::vector<std::string> out;
+    HWND list = item(IDC_LIST);
+    int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        char text[400] = "";
+        SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+        out.push_back(text);
+    }
+    return out;
+}
+
+// The selected entry, or "" when none is.
+std::string selected() {
+    HWND list = item(IDC_LIST);
+    int i = (int)SendMessage(list, LB_GETCURSEL, 0, 0);
+    if (i == LB_ERR) return "";
+    char text[400] = "";
+    SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+    return text;
+}
+
+// A top-level window of the test's own that counts the broadcasts telling
+// that [Extensions] changed, as any other program would see them.
+int broadcasts = 0;
+
+LRESULT listenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_WININICHANGE && lParam && std::string((LPCSTR)lParam) == "Extensions") broadcasts++;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void startListening() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = listenerProc;
+    wc.lpszClassName = "test-listener";
+    RegisterClass(&wc);
+    CreateWindow("test-listener", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+}
+
+// ------------------------------------------------------------- opening
+
+TEST(AssociateDialog, WithoutAFileListsEveryMultipleAssociationAndSelectsNothing) {
+    const std::string profile =
+        "[forkopen]\nDisplayPath=no\nDisplaySuffix=yes\ndoc=notepad.exe write.exe\nTXT=\nBAT=NOTEPAD.EXE\n"
+        "pcx=paint.exe gcp.exe pbrush.pif\n";
+    Scenario s(profile);
+    s.then(openAssociate).then([&] {
+        ASSERT_NE(dialog(), (HWND)0);
+        EXPECT_FALSE(IsWindowEnabled(Scenario::mainWindow()));
+        // Sorted, in capitals; no options, no empty list; one program
+        // written by hand is listed all the same.
+        EXPECT_EQ(entries(), (std::vector<std::string>{"BAT   NOTEPAD.EXE", "DOC   notepad.exe write.exe",
+                                                      "PCX   paint.exe gcp.exe pbrush.pif"}));
+        EXPECT_EQ(selected(), "");
+        EXPECT_EQ(field(IDC_SUFFIX), "");
+        EXPECT_EQ(field(IDC_PROGRAMS), "");
+        EXPECT_EQ(GetFocus(), item(IDC_SUFFIX));
+        EXPECT_EQ(s.profile(), profile);
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] {
+        EXPECT_EQ(dialog(), (HWND)0);
+        EXPECT_TRUE(IsWindowEnabled(Scenario::mainWindow()));
+        s.key(VK_F4, display::ModAlt);
+    });
+    EXPECT_EQ(s.run(""), 0);
+}
+
+// Opened for X.H: the entry of H, which begins with two blanks, is chosen
+// as if double-clicked, both fields show it and the list has the focus.
+TEST(AssociateDialog, ForAFileSelectsTheEntryOfItsSuffix) {
+    Scenario s("[forkopen]\nBAT=NOTEPAD.EXE RUNBAT.PIF\nH=VIEW.EXE NOTEPAD.EXE\nHLP=WINHELP.EXE NOTEPAD.EXE\n");
+    s.then(openAssociate).then([&] {
+        ASSERT_NE(dialog(), (HWND)0);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"  H   VIEW.EXE NOTEPAD.EXE", "BAT   NOTEPAD.EXE RUNBAT.PIF",
+                                                      "HLP   WINHELP.EXE NOTEPAD.EXE"}));
+        EXPECT_EQ(selected(), "  H   VIEW.EXE NOTEPAD.EXE");
+        EXPECT_EQ(field(IDC_SUFFIX), "  H");
+        EXPECT_EQ(field(IDC_PROGRAMS), "VIEW.EXE NOTEPAD.EXE");
+        EXPECT_EQ(GetFocus(), item(IDC_LIST));
+        s.picture("associate.png");
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run("C:\\SRC\\X.H"), 0);
+}
+
+struct Typed {
+    const char *text;
+    bool movesOn;
+};
+
+class SuffixField : public ::testing::TestWithParam<Typed> {};
+
+// A suffix has three characters at most: the third moves the focus on.
+TEST_P(SuffixField, TheThirdCharacterMovesTheFocusToTheProgramsField) {
+    Scenario s("");
+    s.then(openAssociate).then([&] { s.type(GetParam().text); });
+    s.then([&] {
+        EXPECT_EQ(field(IDC_SUFFIX), GetParam().text);
+        EXPECT_EQ(GetFocus(), item(GetParam().movesOn ? IDC_PROGRAMS : IDC_SUFFIX));
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SuffixField,
+                         ::testing::Values(Typed{"d", false}, Typed{"do", false}, Typed{"doc", true}),
+                         [](const ::testing::TestParamInfo<Typed> &info) {
+                             return "Length" + std::to_string(std::string(info.param.text).size());
+                         });
+
+// ------------------------------------------------------------- editing
+
+struct Edit {
+    const char *name;
+    std::string profile;
+    int select;            // the entry chosen first with the keyboard; -1: none
+    const char *suffix;    // typed over the suffix field; nullptr: left as it is
+    const char *programs;  // typed over the programs field; nullptr: left
+    int button;            // IDC_ADD, IDC_CHANGE or IDC_DELETE
+    const char *caption;   // the box the press shows; nullptr: none
+    const char *message;
+    std::vector<std::string> entries;  // the list afterwards
+    std::string suffixField, programsField;
+    const char *selected;  // the selection afterwards; nullptr: not looked at
+    std::string stored;    // WIN.INI afterwards; "" for unchanged
+    int broadcasts;
+};
+
+const std::string kExtensions = "[Extensions]\nPCX=PAINT.EXE ^.PCX\nbmp=pbrush.exe ^.bmp\n";
+const std::string kBat = "BAT   NOTEPAD.EXE RUNBAT.PIF";
+const std::string kProfile = kExtensions + "\n[forkopen]\nDisplayPath=no\nBAT=NOTEPAD.EXE RUNBAT.PIF\n";
+
+std::string storedWith(const std::string &extensions, const std::string &forkopen) {
+    return kExtensions + extensions + "\n[forkopen]\nDisplayPath=no\n" + forkopen;
+}
+
+class Editing : public ::testing::TestWithParam<Edit> {};
+
+TEST_P(Editing, StoresWhatTheButtonMeansOrRefusesWithItsBox) {
+    const Edit &c = GetParam();
+    broadcasts = 0;
+    Scenario s(c.profile);
+    s.then([&] {
+        startListening();
+        openAssociate();
+    });
+    if (c.select >= 0) {
+        s.then([&] { s.key('T', display::ModAlt); });  // "&Then select": the list
+        s.then([&] {
+            ASSERT_EQ(GetFocus(), item(IDC_LIST));
+            s.key(VK_HOME);
+            for (int i = 0; i < c.select; i++) s.key(VK_DOWN);
+        });
+    }
+    if (c.suffix) {
+        s.then([&] { s.key('S', display::ModAlt); });  // "Enter &suffix": its field, all selected
+        s.then([&] {
+            ASSERT_EQ(GetFocus(), item(IDC_SUFFIX));
+            s.type(c.suffix);
+        });
+    }
+    if (c.programs) {
+        s.then([&] { s.key('T', display::ModAlt); });
+        s.then([&] { s.key(VK_TAB, display::ModShift); });  // back to the programs, all selected
+        s.then([&] {
+            ASSERT_EQ(GetFocus(), item(IDC_PROGRAMS));
+            if (*c.programs) s.type(c.programs);
+            else s.key(VK_BACK);
+        });
+    }
+    s.then([&] { s.click(item(c.button)); });
+    if (c.caption) {
+        s.then([&] {
+            HWND box = Scenario::topBox();
+            EXPECT_TRUE(Scenario::isMessageBox(box, c.caption, c.message)) << Scenario::boxText(box);
+            // The box comes before anything is written.
+            EXPECT_EQ(broadcasts, 0);
+            if (std::string(c.caption) == "Error") s.picture("message-box.png");
+            s.key(VK_RETURN);
+        });
+    }
+    s.then([&] {
+        ASSERT_NE(dialog(), (HWND)0) << "no further box: " << Scenario::boxText(Scenario::topBox());
+        EXPECT_EQ(entries(), c.entries);
+        EXPECT_EQ(field(IDC_SUFFIX), c.suffixField);
+        EXPECT_EQ(field(IDC_PROGRAMS), c.programsField);
+        if (c.selected) {
+            EXPECT_EQ(selected(), c.selected);
+        }
+        EXPECT_EQ(s.profile(), c.stored.empty() ? c.profile : c.stored);
+        EXPECT_EQ(broadcasts, c.broadcasts);
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, Editing,
+    ::testing::Values(
+        // Two programs go through Forkopen; [Extensions] is written first.
+        Edit{"AddTwoPrograms", "", -1, "doc", "NOTEPAD.EXE WRITE.EXE", IDC_ADD, nullptr, nullptr,
+             {"DOC   NOTEPAD.EXE WRITE.EXE"}, "doc", "NOTEPAD.EXE WRITE.EXE", nullptr,
+             "[Extensions]\nDOC=forkopen.exe ^.DOC\n[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n", 1},
+        // One program is associated directly and not listed.
+        Edit{"AddOneProgram", kProfile, -1, "txt", "NOTEPAD.EXE", IDC_ADD, "Note", kOneProgram, {kBat}, "txt",
+             "NOTEPAD.EXE", nullptr, storedWith("TXT=NOTEPAD.EXE ^.TXT\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nTXT=\n"), 1},
+        // None takes away even the association Windows had.
+        Edit{"AddNoProgram", kProfile, -1, "pcx", "", IDC_ADD, nullptr, nullptr, {kBat}, "pcx", "", nullptr,
+             "[Extensions]\nPCX=\nbmp=pbrush.exe ^.bmp\n\n[forkopen]\nDisplayPath=no\nBAT=NOTEPAD.EXE RUNBAT.PIF\n"
+             "PCX=\n",
+             1},
+        Edit{"ChangeToTwoPrograms", kProfile, 0, nullptr, "NOTEPAD.EXE COMMAND.COM", IDC_CHANGE, nullptr, nullptr,
+             {"BAT   NOTEPAD.EXE COMMAND.COM"}, "BAT", "NOTEPAD.EXE COMMAND.COM", nullptr,
+             storedWith("BAT=forkopen.exe ^.BAT\n", "BAT=NOTEPAD.EXE COMMAND.COM\n"), 1},
+        Edit{"ChangeToOneProgram", kProfile, 0, nullptr, "NOTEPAD.EXE", IDC_CHANGE, "Note", kOneProgram, {}, "BAT",
+             "NOTEPAD.EXE", nullptr, storedWith("BAT=NOTEPAD.EXE ^.BAT\n", "BAT=\n"), 1},
+        Edit{"ChangeToNoProgram", kProfile, 0, nullptr, "", IDC_CHANGE, nullptr, nullptr, {}, "BAT", "", nullptr,
+             storedWith("BAT=\n", "BAT=\n"), 1},
+        // Both values emptied, both keys kept.
+        Edit{"Delete", kProfile, 0, nullptr, nullptr, IDC_DELETE, nullptr, nullptr, {}, "", "", nullptr,
+             storedWith("BAT=\n", "BAT=\n"), 1},
+        // Copied from the list with its blanks, the key is still H.
+        Edit{"DeletePaddedKey", kProfile + "H=VIEW.EXE NOTEPAD.EXE\n", 0, nullptr, nullptr, IDC_DELETE, nullptr,
+             nullptr, {kBat}, "", "", nullptr, storedWith("H=\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nH=\n"), 1},
+        // Refusals: nothing written, nothing told, the selection moved.
+        Edit{"AddOfAListedSuffix", kProfile, -1, "bat", "X.EXE Y.EXE", IDC_ADD, "Error", kAddRefused, {kBat}, "bat",
+             "X.EXE Y.EXE", kBat.c_str(), "", 0},
+        Edit{"ChangeOfAnUnlistedSuffix", kProfile, 0, "xyz", nullptr, IDC_CHANGE, "Error", kChangeRefused, {kBat},
+             "xyz", "NOTEPAD.EXE RUNBAT.PIF", "", "", 0},
+        Edit{"DeleteOfAnUnlistedSuffix", kProfile, 0, "xyz", nullptr, IDC_DELETE, "Error", kDeleteRefused, {kBat},
+             "xyz", "NOTEPAD.EXE RUNBAT.PIF", "", "", 0},
+        Edit{"EmptySuffix", kProfile, -1, nullptr, "A.EXE B.EXE", IDC_ADD, "Error", kNoSuffix, {kBat}, "",
+             "A.EXE B.EXE", "", "", 0},
+        Edit{"BlankSuffix", kProfile, -1, "   ", "A.EXE B.EXE", IDC_CHANGE, "Error", kNoSuffix, {kBat}, "   ",
+             "A.EXE B.EXE", "", "", 0},
+        // The search is by prefix: DOC finds the hand-written DOCX.
+        Edit{"AddFindsALongerKey", kProfile + "DOCX=WORD.EXE WRITE.EXE\n", -1, "doc", "A.EXE B.EXE", IDC_ADD, "Error",
+             kAddRefused, {kBat, "DOCX   WORD.EXE WRITE.EXE"}, "doc", "A.EXE B.EXE", "DOCX   WORD.EXE WRITE.EXE", "", 0},
+        Edit{"ChangeReplacesALongerKeysEntry", kProfile + "DOCX=WORD.EXE WRITE.EXE\n", -1, "doc", "A.EXE B.EXE",
+             IDC_CHANGE, nullptr, nullptr, {kBat, "DOC   A.EXE B.EXE"}, "doc", "A.EXE B.EXE", nullptr,
+             storedWith("DOC=forkopen.exe ^.DOC\n",
+                        "BAT=NOTEPAD.EXE RUNBAT.PIF\nDOCX=WORD.EXE WRITE.EXE\nDOC=A.EXE B.EXE\n"),
+             1}),
+    [](const ::testing::TestParamInfo<Edit> &info) { return std::string(info.param.name); });
+
+// More associations than a 200-byte key list holds are all listed, and
+// the last of them is still guarded against an Add.
+TEST(AssociateDialog, SixtyAssociationsAreAllListedAndTheLastIsGuarded) {
+    std::string profile = "[forkopen]\n";
+    for (int i = 0; i < 60; i++) profile += "S" + std::to_string(10 + i) + "=A.EXE B.EXE\n";
+    Scenario s(profile);
+    s.then(openAssociate).then([&] {
+        EXPECT_EQ(SendMessage(item(IDC_LIST), LB_GETCOUNT, 0, 0), 60);
+        EXPECT_EQ(entries().back(), "S69   A.EXE B.EXE");
+        s.type("s69");
+    });
+    s.then([&] { s.type("C.EXE D.EXE"); });
+    s.then([&] { s.key('A', display::ModAlt); });  // from the programs field: "&Add"
+    s.then([&] {
+        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", kAddRefused));
+        s.key(VK_RETURN);
+    });
+    s.then([&] {
+        EXPECT_EQ(selected(), "S69   A.EXE B.EXE");
+        EXPECT_EQ(s.profile(), profile);
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
+}
+
+// ------------------------------------------------------------- ending
+
+struct Ending {
+    const char *name;
+    bool touch;  // a refused Add of the opened file's suffix first
+    void (*close)(Scenario &);
+};
+
+class DialogEnd : public ::testing::TestWithParam<Ending> {};
+
+// Escape ends the dialog as "&OK" does.  Touching the opened suffix, even
+// by a refused Add, makes the main window read its list again and build
+// new buttons; otherwise its buttons stay as they were.
+TEST_P(DialogEnd, ReloadsTheButtonsOnlyWhenTheOpenedSuffixWasTouched) {
+    const Ending c = GetParam();
+    Scenario s("[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n");
+    std::vector<HWND> before;
+    s.then([&] {
+        before = Scenario::children(Scenario::mainWindow());
+        openAssociate();
+    });
+    if (c.touch) {
+        s.then([&] {
+            ASSERT_EQ(GetFocus(), item(IDC_LIST));  // on the opened suffix's entry
+            s.key('A', display::ModAlt);
+        });
+        s.then([&] {
+            EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", kAddRefused));
+            s.key(VK_RETURN);
+        });
+    }
+    s.then([&] {
+        ASSERT_NE(dialog(), (HWND)0);
+        c.close(s);
+    });
+    s.then([&] {
+        HWND main = Scenario::mainWindow();
+        EXPECT_EQ(dialog(), (HWND)0);
+        EXPECT_TRUE(IsWindowEnabled(main));
+        auto after = Scenario::children(main);
+        EXPECT_EQ(Scenario::childTexts(main), (std::vector<std::string>{"&NOTEPAD", "&WRITE"}));
+        ASSERT_EQ(after.size(), 2u);
+        for (size_t i = 0; i < 2; i++) {
+            EXPECT_EQ(after[i] != before[i], c.touch) << "button " << i;
+            EXPECT_EQ(IsWindow(before[i]), !c.touch) << "button " << i;
+            EXPECT_TRUE(IsWindowVisible(after[i]));
+        }
+        RECT r = Scenario::rect(main);
+        EXPECT_EQ(r.bottom - r.top, 2 * (2 + 2) * cyLine);
+        EXPECT_EQ(r.right - r.left, windowWidth);
+        s.key(VK_F4, display::ModAlt);
+    });
+    EXPECT_EQ(s.run("D:\\DOCS\\LETTER.DOC"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DialogEnd,
+    ::testing::Values(Ending{"EscapeUntouched", false, [](Scenario &s) { s.key(VK_ESCAPE); }},
+                      Ending{"OKUntouched", false, [](Scenario &s) { s.key('O', display::ModAlt); }},
+                      Ending{"EscapeAfterARefusedAdd", true, [](Scenario &s) { s.key(VK_ESCAPE); }},
+                      Ending{"AltOAfterARefusedAdd", true, [](Scenario &s) { s.key('O', display::ModAlt); }},
+                      Ending{"ClickOnOKAfterARefusedAdd", true, [](Scenario &s) { s.click(item(IDC_DONE)); }}),
+    [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
+
+}  // namespace
