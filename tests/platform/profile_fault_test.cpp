@@ -93,7 +93,10 @@ int writeAndCheck(const std::string &file) {
 }
 
 TEST_F(ProfileFault, ReadOnlyFileIsNotWritten) {
+    // The directory lets anyone rename a new copy over the file: only the
+    // file's own mode says no.
     chmod(file.c_str(), 0444);
+    chmod(dir.c_str(), 0777);
     EXPECT_EQ(asNobody([&] { return writeAndCheck(file); }), 0);
     EXPECT_EQ(slurp(file), kProfile);
     expectNoLeftovers();
