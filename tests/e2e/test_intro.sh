@@ -18,3 +18,10 @@ rc=0
 wait_exit "$pid" || rc=$?
 [[ $rc == 0 ]] || fail "forkopen ended with $rc after Alt+F4"
 echo "intro: ok"
+
+# Without a display the platform refuses to start, and says why.
+rc=0
+err=$(DISPLAY= "$FORKOPEN_BUILD/forkopen" 2>&1) || rc=$?
+[[ $rc != 0 ]] || fail "forkopen without a display exited with 0"
+[[ "$err" == *"DISPLAY"* ]] || fail "forkopen without a display said: $err"
+echo "no display: ok"

@@ -170,3 +170,40 @@ TEST(WindowLife, AltF4ClosesTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowLife, DoubleClickOnTheSystemMenuBoxCloses) {
+    HeadlessScreen s;
+    HWND w = makeWindow();
+    ShowWindow(w, SW_SHOW);
+    s.pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    // The first click opens the menu; the second, soon after, closes.
+    s.screen->click(r.left + 5, r.top + 5);
+    s.screen->click(r.left + 5, r.top + 5);
+    s.pump();
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST(WindowLife, DraggingTheCaptionMovesTheWindowWithoutSizing) {
+    HeadlessScreen s;
+    HWND w = makeWindow();
+    MoveWindow(w, 100, 100, 200, 100, TRUE);
+    ShowWindow(w, SW_SHOW);
+    s.pump();
+    trace.clear();
+    s.screen->press(200, 110);
+    s.screen->moveTo(230, 150);
+    s.screen->release(230, 150);
+    s.pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 130);
+    EXPECT_EQ(r.top, 140);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](auto &t) { return t.rfind("size", 0) == 0; }), 0);
+    EXPECT_EQ(s.screen->window(s.native(w))->x, 130);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The system menu from the keyboard: Alt+Space opens it, its mnemonics reach
+# the two display options, which relabel the buttons and are stored for the
+# next run; Minimize and restore puts the menu back in the centre; Close
+# ends with 0.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+start_xvfb 800x600
+export PATH="$FORKOPEN_BUILD:$PATH"
+export WININI="$E2E_TMP/win.ini"
+printf '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n' >"$WININI"
+
+forkopen 'D:\DOCS\LETTER.DOC' &
+pid=$!
+id=$(wait_window "forkopen -- LETTER.DOC")
+read -r x0 y0 w0 h0 < <(window_geometry "$id")
+
+# Alt+Space, then D steps to Display Path and Enter chooses it.
+send_keys "$id" alt+space
+sleep 0.2
+screenshot "$E2E_TMP/menu.png"
+send_keys "$id" d Return
+for ((i = 0; i < 100; i++)); do
+  grep -q '^DisplayPath=yes' "$WININI" 2>/dev/null && break
+  sleep 0.05
+done
+grep -q '^DisplayPath=yes' "$WININI" || fail "Display Path was not stored: $(cat "$WININI")"
+# D twice reaches Display Suffix.
+send_keys "$id" alt+space
+sleep 0.2
+send_keys "$id" d d Return
+for ((i = 0; i < 100; i++)); do
+  grep -q '^DisplaySuffix=yes' "$WININI" 2>/dev/null && break
+  sleep 0.05
+done
+grep -q '^DisplaySuffix=yes' "$WININI" || fail "Display Suffix was not stored: $(cat "$WININI")"
+# The full names make the buttons, and so the window, wider; it stays centred.
+sleep 0.2
+read -r x1 y1 w1 h1 < <(window_geometry "$id")
+((w1 >= w0)) || fail "the window did not keep or grow its width: $w0 then $w1"
+((x1 == (800 - w1) / 2)) || fail "the window is not centred after the toggle: x $x1, width $w1"
+
+# Minimize from the menu, restore by mapping it again as a window manager
+# would: the window comes back centred, also after being moved away.
+xdotool windowmove "$id" 10 10
+send_keys "$id" alt+space
+sleep 0.2
+send_keys "$id" n
+for ((i = 0; i < 100; i++)); do
+  xwininfo -id "$id" | grep -q IsUnMapped && break
+  sleep 0.05
+done
+xwininfo -id "$id" | grep -q IsUnMapped || fail "Minimize left the window on screen"
+xdotool windowmap "$id"
+sleep 0.3
+read -r x2 y2 w2 h2 < <(window_geometry "$id")
+((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2)) || fail "restored at $x2 $y2, not centred"
+
+# Close ends the run with 0; a new run starts with the stored options.
+send_keys "$id" alt+space
+sleep 0.2
+send_keys "$id" c
+rc=0
+wait_exit "$pid" || rc=$?
+[[ $rc == 0 ]] || fail "Close ended with $rc"
+
+forkopen 'D:\DOCS\LETTER.DOC' &
+pid=$!
+id=$(wait_window "forkopen -- LETTER.DOC")
+read -r x3 y3 w3 h3 < <(window_geometry "$id")
+((w3 == w1)) || fail "a new run did not start with the stored options: width $w3, not $w1"
+send_keys "$id" Escape
+rc=0
+wait_exit "$pid" || rc=$?
+[[ $rc == 0 ]] || fail "Escape ended with $rc"
+echo "system menu: ok"
