@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool zero = false;
     int width = 0;
@@ -32,14 +32,14 @@ size_t characterCount(const char *text, size_t bytes) {
     return count;
 }
 
-void appendPadded(std::string &out, const std::string &field, const Spec &spec, bool number) {
+void appendPadded(std::string &out, const std::string &field, const Directive &directive, bool number) {
     size_t shown = characterCount(field.data(), field.size());
-    size_t pad = spec.width > 0 && shown < static_cast<size_t>(spec.width)
-                     ? static_cast<size_t>(spec.width) - shown : 0;
-    if (spec.left) {
+    size_t pad = directive.width > 0 && shown < static_cast<size_t>(directive.width)
+                     ? static_cast<size_t>(directive.width) - shown : 0;
+    if (directive.left) {
         out += field;
         out.append(pad, ' ');
-    } else if (spec.zero && number) {
+    } else if (directive.zero && number) {
         // The sign goes before the zeros: "-0042", not "00-42".
         size_t sign = !field.empty() && field[0] == '-' ? 1 : 0;
         out.append(field, 0, sign);
@@ -64,8 +64,8 @@ std::string digits(uint32_t value, unsigned base, bool upper) {
 
 // "%ld" takes a LONG, which is 32 bits here as on the platform, and an
 // int16 of the program arrives promoted to int: both are read as 32 bits.
-std::string convert(const Spec &spec, va_list &args) {
-    switch (spec.conversion) {
+std::string convert(const Directive &directive, va_list &args) {
+    switch (directive.conversion) {
     case 'd':
     case 'i': {
         int32_t value = va_arg(args, int32_t);
@@ -76,7 +76,7 @@ std::string convert(const Spec &spec, va_list &args) {
         return digits(va_arg(args, uint32_t), 10, false);
     case 'x':
     case 'X':
-        return digits(va_arg(args, uint32_t), 16, spec.conversion == 'X');
+        return digits(va_arg(args, uint32_t), 16, directive.conversion == 'X');
     case 'c':
         return std::string(1, static_cast<char>(va_arg(args, int)));
     case 's': {
@@ -84,22 +84,22 @@ std::string convert(const Spec &spec, va_list &args) {
         return text ? text : "(null)";
     }
     }
-    return std::string(1, spec.conversion);
+    return std::string(1, directive.conversion);
 }
 
 // Reads the flags, width and size of a conversion after its "%".
-const char *parseSpec(const char *p, Spec &spec) {
+const char *parseDirective(const char *p, Directive &directive) {
     for (;; p++) {
-        if (*p == '-') spec.left = true;
-        else if (*p == '0') spec.zero = true;
+        if (*p == '-') directive.left = true;
+        else if (*p == '0') directive.zero = true;
         else break;
     }
-    while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9') directive.width = directive.width * 10 + (*p++ - '0');
     if (*p == 'l') {
-        spec.isLong = true;
+        directive.isLong = true;
         p++;
     }
-    spec.conversion = *p;
+    directive.conversion = *p;
     return *p ? p + 1 : p;
 }
 
@@ -112,11 +112,11 @@ std::string format(LPCSTR format, va_list args) {
             out += *p++;
             continue;
         }
-        Spec spec;
-        p = parseSpec(p + 1, spec);
-        if (!spec.conversion) break;  // a lone "%" at the end
-        bool number = std::strchr("diuxX", spec.conversion) != nullptr;
-        appendPadded(out, convert(spec, walk), spec, number);
+        Directive directive;
+        p = parseDirective(p + 1, directive);
+        if (!directive.conversion) break;  // a lone "%" at the end
+        bool number = std::strchr("diuxX", directive.conversion) != nullptr;
+        appendPadded(out, convert(directive, walk), directive, number);
     }
     va_end(walk);
     return out;
