@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libx11-dev libxtst-dev libfreetype-dev libpng-dev fonts-dejavu-core
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick desktop-file-utils libxdamage-dev libxfixes-dev
 )
 missing=()
