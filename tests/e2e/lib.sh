@@ -26,24 +26,28 @@ fail() {
 
 # start_xvfb [WxH]: starts Xvfb (default 1024x768, 24-bit) on a free display, exports DISPLAY.
 start_xvfb() {
-  local size=${1:-1024x768} number="" i
-  # Xvfb picks the display number itself and writes it down once it is ready.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$E2E_TMP/.display" \
-    2>"$E2E_TMP/xvfb.log" &
-  _e2e_xvfb=$!
-  for ((i = 0; i < 200; i++)); do
-    number=$(cat "$E2E_TMP/.display" 2>/dev/null || true)
-    [[ -n "$number" ]] && break
-    kill -0 "$_e2e_xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
-    sleep 0.05
+  local size=${1:-1024x768} number tries i
+  # A display number of its own, picked at random rather than the lowest
+  # free one: a server that another test just stopped may still be taking
+  # its socket away while a new one takes its number.
+  for ((tries = 0; tries < 20; tries++)); do
+    number=$((100 + RANDOM % 900))
+    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
+    Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp 2>"$E2E_TMP/xvfb.log" &
+    _e2e_xvfb=$!
+    for ((i = 0; i < 200; i++)); do
+      kill -0 "$_e2e_xvfb" 2>/dev/null || break
+      if xdpyinfo -display ":$number" >/dev/null 2>&1; then
+        export DISPLAY=":$number"
+        return 0
+      fi
+      sleep 0.05
+    done
+    kill "$_e2e_xvfb" 2>/dev/null || true
+    wait "$_e2e_xvfb" 2>/dev/null || true
+    _e2e_xvfb=""
   done
-  [[ -n "$number" ]] || fail "Xvfb gave no display number in 10 s"
-  export DISPLAY=":$number"
-  for ((i = 0; i < 100; i++)); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  fail "Xvfb on $DISPLAY does not answer"
+  fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
 }
 
 # wait_window NAME [timeout]: waits for a window whose whole title is NAME (a regex), prints its id.
