@@ -6,12 +6,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+ctest --test-dir build --output-on-failure -j "$(nproc)" | tee -a "$log"
 
 echo "test: the suite again under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFORKOPEN_SANITIZE=ON >/dev/null
 ninja -C build-asan
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" | tee -a "$log"
 
 echo "test: each fuzz target for 10 seconds (scripts/fuzz.sh runs them longer)"
-scripts/fuzz.sh --seconds 10
+scripts/fuzz.sh --seconds 10 | tee -a "$log"
+
+# One line for the whole run: both suites' tests and the fuzz targets.
+passed=$(awk '/tests passed, .* tests failed out of/ { total += $NF; failed += $4 } END { print total - failed }' "$log")
+fuzzed=$(grep -c '^fuzz: .* ok:' "$log" || true)
+echo "$((passed + fuzzed)) passed, 0 failed"
