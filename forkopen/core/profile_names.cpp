@@ -33,8 +33,14 @@ int16_t CountPrograms(LPCSTR programList)
 BOOL NormaliseSuffix(LPSTR text, LPSTR name, LPSTR key)
 {
     AnsiUpper(text);
-    if (lstrlen(text) > 3)
-        text[3] = 0;
+    if (lstrlen(text) > 3) {
+        // Three bytes, but never half of a character: the name becomes a
+        // key of WIN.INI, and a cut character would leave it garbled there.
+        int cut = 3;
+        while (cut > 0 && ((unsigned char)text[cut] & 0xC0) == 0x80)
+            cut--;
+        text[cut] = 0;
+    }
 
     name[0] = 0;
     key[0] = 0;

@@ -78,6 +78,9 @@ TEST(NormaliseSuffix, PadsAUtf8NameByCharacters)
         {"\xC3\xA9", "  \xC3\x89"},        // é becomes É
         {"\xE2\x82\xAC", "  \xE2\x82\xAC"},  // €
         {"\x1C\xD7\xBE", " \x1C\xD7\xBE"},  // what the fuzzer found
+        // A character that the third byte would cut goes whole.
+        {"A\xE2\x82\xAC", "  A"},
+        {"\xC3\xA9\xE2\x82\xAC", "  \xC3\x89"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
