@@ -58,6 +58,27 @@ wait_window() {
   echo "$id"
 }
 
+# wait_popup ID [timeout]: waits for a shown window of the program other than ID (a menu, a box), prints its id.
+wait_popup() {
+  local i steps=$((${2:-10} * 20)) id
+  for ((i = 0; i < steps; i++)); do
+    id=$(xdotool search --onlyvisible --class forkopen 2>/dev/null | grep -vx "$1" | tail -n 1 || true)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  fail "no menu or box came up within ${2:-10} s"
+}
+
+# wait_gone ID [timeout]: waits until window ID is no longer shown.
+wait_gone() {
+  local i steps=$((${2:-10} * 20))
+  for ((i = 0; i < steps; i++)); do
+    xdotool search --onlyvisible --class forkopen 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.05
+  done
+  fail "window $1 is still shown after ${2:-10} s"
+}
+
 # window_geometry ID: prints the window's place on the screen and size, "x y w h".
 window_geometry() {
   xwininfo -id "$1" | awk '

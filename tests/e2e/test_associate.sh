@@ -26,16 +26,16 @@ edit() {
   local pid=$! id dialog
   id=$(wait_window forkopen)
   send_keys "$id" alt+space
-  sleep 0.2
+  wait_popup "$id" >/dev/null
   send_keys "$id" a
   dialog=$(wait_window Associate)
   # The suffix field has the focus; three characters move it on.
   xdotool type --delay 20 "$1"
   xdotool type --delay 20 "$2"
   send_keys "$dialog" "alt+$3"
-  sleep 0.3
   screenshot "$E2E_TMP/dialog-$3.png"
   send_keys "$dialog" alt+o
+  wait_gone "$dialog"
   send_keys "$id" alt+F4
   local rc=0
   wait_exit "$pid" || rc=$?

@@ -12,19 +12,31 @@ forkopen &
 pid=$!
 id=$(wait_window forkopen)
 send_keys "$id" alt+space
-sleep 0.2
+wait_popup "$id" >/dev/null
 send_keys "$id" h
 help=$(wait_window "forkopen -- Help")
 read -r x y w h < <(window_geometry "$help")
 [[ "$x $y $w $h" == "100 150 600 300" ]] || fail "help window at $x $y ${w}x$h"
-sleep 0.2
-screenshot "$E2E_TMP/help-top.png"
+# The picture of the help window's area of the screen, as a checksum.
+picture() {
+  screenshot "$E2E_TMP/shot.png"
+  convert "$E2E_TMP/shot.png" -crop "${w}x${h}+$x+$y" +repage -format '%#' info:
+}
+# What it shows before and after scrolling: wait for the first paint to
+# settle, then for the scroll to show.
+a=$(picture)
+for ((i = 0; i < 20; i++)); do
+  sleep 0.05
+  b=$(picture)
+  [[ "$a" == "$b" ]] && break
+  a=$b
+done
 send_keys "$help" Next Next Down
-sleep 0.3
-screenshot "$E2E_TMP/help-scrolled.png"
-# Scrolling changed what the window shows.
-a=$(convert "$E2E_TMP/help-top.png" -crop "${w}x${h}+$x+$y" +repage -format '%#' info:)
-b=$(convert "$E2E_TMP/help-scrolled.png" -crop "${w}x${h}+$x+$y" +repage -format '%#' info:)
+for ((i = 0; i < 40; i++)); do
+  b=$(picture)
+  [[ "$a" != "$b" ]] && break
+  sleep 0.05
+done
 [[ "$a" != "$b" ]] || fail "the help window did not scroll"
 send_keys "$help" Escape
 for ((i = 0; i < 100; i++)); do
@@ -36,15 +48,13 @@ kill -0 "$pid" || fail "closing help ended the program"
 
 # The About box: opened from the menu, closed by Enter.
 send_keys "$id" alt+space
-sleep 0.2
+menu=$(wait_popup "$id")
 send_keys "$id" b
-sleep 0.5
+wait_gone "$menu"
+about=$(wait_popup "$id")
 screenshot "$E2E_TMP/about.png"
-about=$(xdotool search --onlyvisible --class forkopen 2>/dev/null | grep -vx "$id" | head -n 1 || true)
-[[ -n "$about" ]] || fail "no About box came up"
 send_keys "$about" Return
-sleep 0.3
-xdotool search --onlyvisible --class forkopen | grep -qx "$about" && fail "Enter did not close the About box"
+wait_gone "$about"
 send_keys "$id" alt+F4
 rc=0
 wait_exit "$pid" || rc=$?

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 export PATH="$FORKOPEN_BUILD:$PATH"
 export WININI="$E2E_TMP/win.ini"
-printf '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n' >"$WININI"
+printf '[forkopen]\nDOC=NOTEPAD.EXE WORDPROCESSOR.APPLICATION\n' >"$WININI"
 
 forkopen 'D:\DOCS\LETTER.DOC' &
 pid=$!
@@ -17,9 +17,10 @@ read -r x0 y0 w0 h0 < <(window_geometry "$id")
 
 # Alt+Space, then D steps to Display Path and Enter chooses it.
 send_keys "$id" alt+space
-sleep 0.2
+menu=$(wait_popup "$id")
 screenshot "$E2E_TMP/menu.png"
 send_keys "$id" d Return
+wait_gone "$menu"
 for ((i = 0; i < 100; i++)); do
   grep -q '^DisplayPath=yes' "$WININI" 2>/dev/null && break
   sleep 0.05
@@ -27,24 +28,28 @@ done
 grep -q '^DisplayPath=yes' "$WININI" || fail "Display Path was not stored: $(cat "$WININI")"
 # D twice reaches Display Suffix.
 send_keys "$id" alt+space
-sleep 0.2
+menu=$(wait_popup "$id")
 send_keys "$id" d d Return
+wait_gone "$menu"
 for ((i = 0; i < 100; i++)); do
   grep -q '^DisplaySuffix=yes' "$WININI" 2>/dev/null && break
   sleep 0.05
 done
 grep -q '^DisplaySuffix=yes' "$WININI" || fail "Display Suffix was not stored: $(cat "$WININI")"
-# The full names make the buttons, and so the window, wider; it stays centred.
-sleep 0.2
-read -r x1 y1 w1 h1 < <(window_geometry "$id")
-((w1 >= w0)) || fail "the window did not keep or grow its width: $w0 then $w1"
+# The suffixes make the buttons, and so the window, wider; it stays centred.
+for ((i = 0; i < 100; i++)); do
+  read -r x1 y1 w1 h1 < <(window_geometry "$id")
+  ((w1 > w0)) && break
+  sleep 0.05
+done
+((w1 > w0)) || fail "the window did not grow with the longer labels: $w0 then $w1"
 ((x1 == (800 - w1) / 2)) || fail "the window is not centred after the toggle: x $x1, width $w1"
 
 # Minimize from the menu, restore by mapping it again as a window manager
 # would: the window comes back centred, also after being moved away.
 xdotool windowmove "$id" 10 10
 send_keys "$id" alt+space
-sleep 0.2
+wait_popup "$id" >/dev/null
 send_keys "$id" n
 for ((i = 0; i < 100; i++)); do
   xwininfo -id "$id" | grep -q IsUnMapped && break
@@ -52,13 +57,16 @@ for ((i = 0; i < 100; i++)); do
 done
 xwininfo -id "$id" | grep -q IsUnMapped || fail "Minimize left the window on screen"
 xdotool windowmap "$id"
-sleep 0.3
-read -r x2 y2 w2 h2 < <(window_geometry "$id")
+for ((i = 0; i < 100; i++)); do
+  read -r x2 y2 w2 h2 < <(window_geometry "$id")
+  ((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2)) && break
+  sleep 0.05
+done
 ((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2)) || fail "restored at $x2 $y2, not centred"
 
 # Close ends the run with 0; a new run starts with the stored options.
 send_keys "$id" alt+space
-sleep 0.2
+wait_popup "$id" >/dev/null
 send_keys "$id" c
 rc=0
 wait_exit "$pid" || rc=$?
