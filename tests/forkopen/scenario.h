@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -40,6 +41,11 @@ struct Scenario {
             steps[next++]();
             return true;
         };
+    }
+
+    ~Scenario() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
 
     // A program on PATH that writes its arguments, one a line, to NAME.args.
