@@ -90,9 +90,6 @@ bool X11Backend::setUp(std::string &error) {
     XInternAtoms(dpy_, (char **)names, count, False, got);
     for (int i = 0; i < count; i++) *slots[i] = got[i];
 
-    // A key held down repeats as presses alone, as the program expects,
-    // not as release-press pairs.
-    XkbSetDetectableAutoRepeat(dpy_, True, nullptr);
 
     Pixmap scratch = XCreatePixmap(dpy_, root_, 1, 1, depth_);
     XGCValues values{};
@@ -324,13 +321,18 @@ XIC X11Backend::createIC(Window xid) {
                      XNFocusWindow, xid, nullptr);
 }
 
-// What start-up can do without: the input method (parsing the compose
-// tables takes a millisecond or two) and the cursors (the hourglass loads a
+// What start-up can do without: the keyboard's repeat mode, the input
+// method (parsing the compose tables takes a millisecond or two) and the
+// cursors (the hourglass loads a
 // cursor theme).  They are made the first time the program waits, after its
 // first paint, so neither the first paint nor a launch pays for them.
 void X11Backend::finishSetUp() {
     if (setUpFinished_) return;
     setUpFinished_ = true;
+    // A key held down repeats as presses alone, as the program expects,
+    // not as release-press pairs.  (Three round trips: not before the
+    // first paint.)
+    XkbSetDetectableAutoRepeat(dpy_, True, nullptr);
     // The built-in input method composes dead keys and says what a key
     // types in UTF-8, and needs no input-method server that could hang us.
     XSetLocaleModifiers("@im=none");
