@@ -24,6 +24,7 @@ namespace {
 // cell.  Sizes are in 64ths of a pixel; everything scales with the DPI.
 constexpr int kBaseDpi = 96;
 constexpr int kSystemSize64 = 652, kFixedSize64 = 11 * 64;
+constexpr int kLayoutWidth = 7;
 constexpr int kLineHeight = 16;
 constexpr int kFallbackAscent = 11, kFallbackDescent = 3, kFallbackWidth = 7;
 
@@ -66,7 +67,8 @@ uint32_t blend(uint32_t under, uint32_t over, unsigned alpha) {
 
 class FreeTypeFont : public Font {
 public:
-    FreeTypeFont(const char *file, int size64) : file_(file), size64_(size64) {}
+    FreeTypeFont(const char *file, int size64, bool proportional)
+        : file_(file), size64_(size64), proportional_(proportional) {}
     ~FreeTypeFont() override { unload(); }
 
     const Metrics &metrics() override {
@@ -121,7 +123,11 @@ private:
         metrics_.height = metrics_.ascent + metrics_.descent;
         metrics_.internalLeading = std::max(0, metrics_.height - static_cast<int>((size + 32) >> 6));
         metrics_.externalLeading = std::max(0, scaled(kLineHeight) - metrics_.height);
-        metrics_.aveCharWidth = glyph('x').advance;
+        // The system font's average width is the unit every layout is
+        // made of, so it follows the DPI exactly (7 at 96) rather than the
+        // hinted 'x', which may round down at a size the text still fills.
+        // A monospace face's is its cell.
+        metrics_.aveCharWidth = proportional_ ? scaled(kLayoutWidth) : glyph('x').advance;
         metrics_.maxCharWidth = static_cast<int>((m.max_advance + 63) >> 6);
     }
 
@@ -196,6 +202,7 @@ private:
 
     const char *file_;
     int size64_;
+    bool proportional_;
     FT_Face face_ = nullptr;
     unsigned loaded_ = 0;
     Metrics metrics_;
@@ -205,8 +212,8 @@ private:
 }  // namespace
 
 Font &Font::get(Face face) {
-    static FreeTypeFont system("DejaVuSans-Bold.ttf", kSystemSize64);
-    static FreeTypeFont fixed("DejaVuSansMono-Bold.ttf", kFixedSize64);
+    static FreeTypeFont system("DejaVuSans-Bold.ttf", kSystemSize64, true);
+    static FreeTypeFont fixed("DejaVuSansMono-Bold.ttf", kFixedSize64, false);
     return face == Face::Fixed ? static_cast<Font &>(fixed) : system;
 }
 

@@ -118,3 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CloseWay> &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// On a dense screen the system font grows with the DPI, and with it every
+// size of the layout.
+TEST(IntroScreen, ScalesWithTheDpi) {
+    Scenario s("", 1920, 1080, 192);
+    s.then([&] {
+        EXPECT_EQ(cxChar, 14);
+        EXPECT_EQ(cyLine, 32);
+        RECT r = Scenario::rect(Scenario::mainWindow());
+        EXPECT_EQ(r.right - r.left, 46 * 14);
+        EXPECT_EQ(r.bottom - r.top, 12 * 32);
+        EXPECT_EQ(r.left, (1920 - 48 * 14) / 2);
+        s.key(VK_F4, display::ModAlt);
+    });
+    EXPECT_EQ(s.run(""), 0);
+}
+
+}  // namespace

@@ -27,8 +27,8 @@ struct Scenario {
     std::vector<std::function<void()>> steps;
     size_t next = 0;
 
-    explicit Scenario(const std::string &profile, int width = 640, int height = 480)
-        : screen(width, height) {
+    explicit Scenario(const std::string &profile, int width = 640, int height = 480, int dpi = 96)
+        : screen(width, height, dpi) {
         char tmpl[] = "/tmp/forkopen-scenario-XXXXXX";
         dir = mkdtemp(tmpl);
         std::ofstream(dir + "/win.ini", std::ios::binary) << profile;
