@@ -23,7 +23,7 @@ void eraseBackground(HWND hwnd, HDC hdc) {
     dc->surface->fill(dc->clip, pixel, dc->clip);
 }
 
-LRESULT systemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
+LRESULT systemCommand(HWND hwnd, WPARAM command) {
     switch (command & 0xFFF0) {
     case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
@@ -32,7 +32,6 @@ LRESULT systemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
     case SC_KEYMENU: trackSystemMenu(hwnd, true); break;
     case SC_MOUSEMENU: trackSystemMenu(hwnd, false); break;
     }
-    (void)lParam;
     return 0;
 }
 
@@ -106,7 +105,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SYSCOMMAND:
-        return systemCommand(hwnd, wParam, lParam);
+        return systemCommand(hwnd, wParam);
     case WM_SETCURSOR:
         return 0;
     }

@@ -67,7 +67,6 @@ void drawMinimizeBox(gdi::Surface &s, const gdi::Box &b, const gdi::Box &clip, b
 }
 
 void drawCaption(Window &w, gdi::Surface &s, POINT o, const gdi::Box &clip) {
-    const look::Metrics &m = look::metrics();
     Parts p = parts(w);
     bool active = w.active;
     s.fill(box(p.caption, o), active ? look::kActiveCaption : look::kInactiveCaption, clip);
@@ -85,7 +84,6 @@ void drawCaption(Window &w, gdi::Surface &s, POINT o, const gdi::Box &clip) {
     gdi::Box tclip = box(title, o).intersect(clip);
     f.draw(s, o.x + x, o.y + y, w.text.data(), (int)w.text.size(),
            active ? look::kActiveTitle : look::kInactiveTitle, tclip);
-    (void)m;
 }
 
 }  // namespace

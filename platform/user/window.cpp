@@ -330,7 +330,9 @@ void UpdateWindow(HWND hwnd) {
     }
 }
 
-void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+// What moves or changes size is always painted again: a surface has no
+// stale pixels worth keeping, so the repaint flag changes nothing.
+void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     Window *w = find(hwnd);
     if (!w) return;
     width = std::max(0, width);
@@ -359,7 +361,6 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
             invalidateClient(*p, &old, true);
             invalidateAll(*w);
         }
-        (void)repaint;
     }
     if (sized) sendSize(hwnd, w->iconic ? SIZEICONIC : SIZENORMAL);
 }
