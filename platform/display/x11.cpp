@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -75,19 +76,19 @@ X11Backend::~X11Backend() {
 bool X11Backend::setUp(std::string &error) {
     if (!chooseVisual(error)) return false;
     readDpi();
-    atoms_.protocols = atom("WM_PROTOCOLS");
-    atoms_.deleteWindow = atom("WM_DELETE_WINDOW");
-    atoms_.wmState = atom("WM_STATE");
-    atoms_.netWmName = atom("_NET_WM_NAME");
-    atoms_.netWmIconName = atom("_NET_WM_ICON_NAME");
-    atoms_.utf8 = atom("UTF8_STRING");
-    atoms_.motifHints = atom("_MOTIF_WM_HINTS");
-    atoms_.netWmIcon = atom("_NET_WM_ICON");
-    atoms_.clipboard = atom("CLIPBOARD");
-    atoms_.targets = atom("TARGETS");
-    atoms_.text = atom("TEXT");
-    atoms_.incoming = atom("FORKOPEN_SELECTION");
-    atoms_.incr = atom("INCR");
+    // All the atoms in one round trip: start-up stays quick.
+    const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
+                           "_NET_WM_ICON_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
+                           "_NET_ACTIVE_WINDOW", "CLIPBOARD", "TARGETS", "TEXT",
+                           "FORKOPEN_SELECTION", "INCR"};
+    Atom *slots[] = {&atoms_.protocols, &atoms_.deleteWindow, &atoms_.wmState, &atoms_.netWmName,
+                     &atoms_.netWmIconName, &atoms_.utf8, &atoms_.motifHints, &atoms_.netWmIcon,
+                     &atoms_.activeWindow, &atoms_.clipboard, &atoms_.targets, &atoms_.text,
+                     &atoms_.incoming, &atoms_.incr};
+    static_assert(std::size(names) == std::size(slots));
+    Atom found[std::size(names)];
+    XInternAtoms(dpy_, (char **)names, (int)std::size(names), False, found);
+    for (size_t i = 0; i < std::size(names); i++) *slots[i] = found[i];
 
     // A key held down repeats as presses alone, as the program expects,
     // not as release-press pairs.
@@ -240,7 +241,11 @@ void X11Backend::map(NativeId id, bool iconic) {
         return;
     }
     setWmHints(w->xid, NormalState);
+    bool wasIconic = w->iconic;
     w->iconic = false;
+    // A compositing window manager keeps an icon's window mapped, and
+    // restores it when asked to activate it.
+    if (wasIconic && w->mapped && windowManagerRuns()) askToActivate(w->xid);
     if (!w->mapped) {
         XMapWindow(dpy_, w->xid);
         XEvent ev;
@@ -250,6 +255,17 @@ void X11Backend::map(NativeId id, bool iconic) {
     if (w->mapped) XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
     XRaiseWindow(dpy_, w->xid);
     XFlush(dpy_);
+}
+
+void X11Backend::askToActivate(Window xid) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xid;
+    ev.xclient.message_type = atoms_.activeWindow;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 1;  // from an application
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 
 void X11Backend::unmap(NativeId id) {
