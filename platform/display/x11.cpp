@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -75,20 +76,19 @@ X11Backend::~X11Backend() {
 bool X11Backend::setUp(std::string &error) {
     if (!chooseVisual(error)) return false;
     readDpi();
-    // One round trip for every atom, not one each: start-up is on the
-    // path to the first paint.
-    static const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
-                                  "_NET_WM_ICON_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS",
-                                  "_NET_WM_ICON", "CLIPBOARD", "TARGETS", "TEXT",
-                                  "FORKOPEN_SELECTION", "INCR"};
+    // All the atoms in one round trip: start-up stays quick.
+    const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
+                           "_NET_WM_ICON_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
+                           "_NET_ACTIVE_WINDOW", "CLIPBOARD", "TARGETS", "TEXT",
+                           "FORKOPEN_SELECTION", "INCR"};
     Atom *slots[] = {&atoms_.protocols, &atoms_.deleteWindow, &atoms_.wmState, &atoms_.netWmName,
                      &atoms_.netWmIconName, &atoms_.utf8, &atoms_.motifHints, &atoms_.netWmIcon,
-                     &atoms_.clipboard, &atoms_.targets, &atoms_.text, &atoms_.incoming,
-                     &atoms_.incr};
-    constexpr int count = sizeof names / sizeof names[0];
-    Atom got[count];
-    XInternAtoms(dpy_, (char **)names, count, False, got);
-    for (int i = 0; i < count; i++) *slots[i] = got[i];
+                     &atoms_.activeWindow, &atoms_.clipboard, &atoms_.targets, &atoms_.text,
+                     &atoms_.incoming, &atoms_.incr};
+    static_assert(std::size(names) == std::size(slots));
+    Atom found[std::size(names)];
+    XInternAtoms(dpy_, (char **)names, (int)std::size(names), False, found);
+    for (size_t i = 0; i < std::size(names); i++) *slots[i] = found[i];
 
 
     Pixmap scratch = XCreatePixmap(dpy_, root_, 1, 1, depth_);
@@ -232,7 +232,11 @@ void X11Backend::map(NativeId id, bool iconic) {
         return;
     }
     setWmHints(w->xid, NormalState);
+    bool wasIconic = w->iconic;
     w->iconic = false;
+    // A compositing window manager keeps an icon's window mapped, and
+    // restores it when asked to activate it.
+    if (wasIconic && w->mapped && windowManagerRuns()) askToActivate(w->xid);
     if (!w->mapped) {
         XMapWindow(dpy_, w->xid);
         XEvent ev;
@@ -242,6 +246,17 @@ void X11Backend::map(NativeId id, bool iconic) {
     if (w->mapped) XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
     XRaiseWindow(dpy_, w->xid);
     XFlush(dpy_);
+}
+
+void X11Backend::askToActivate(Window xid) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xid;
+    ev.xclient.message_type = atoms_.activeWindow;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 1;  // from an application
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 
 void X11Backend::unmap(NativeId id) {

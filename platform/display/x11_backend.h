@@ -60,12 +60,12 @@ public:
 
 private:
     NativeWindow *find(NativeId id);
-    Atom atom(const char *name) { return XInternAtom(dpy_, name, False); }
     bool chooseVisual(std::string &error);
     void readDpi();
     bool windowManagerRuns();
     void setSizeHints(Window xid, int x, int y, int w, int h);
     void setWmHints(Window xid, int state);
+    void askToActivate(Window xid);
     void putConverted(NativeWindow &w, const Pixels &p, const Rect &r);
     void waitReadable(int timeoutMs);
     bool waitFor(Window xid, int type, XEvent &ev, uint32_t deadline);
@@ -96,14 +96,13 @@ private:
     ::Cursor cursorFor(int i);
     Window helper_ = 0;  // owns our selection and receives the ones we ask for
     ::Cursor cursors_[3] = {};
-    Time lastServerTime_ = CurrentTime;
     bool ownsClipboard_ = false;
     std::map<NativeId, NativeWindow> windows_;
     std::deque<Event> queue_;
     std::bitset<256> keysDown_;  // keycodes whose press went to the layer
     struct {
         Atom protocols, deleteWindow, wmState, netWmName, netWmIconName, utf8, motifHints,
-            netWmIcon, clipboard, targets, text, incoming, incr;
+            netWmIcon, activeWindow, clipboard, targets, text, incoming, incr;
     } atoms_{};
 };
 

@@ -14,7 +14,7 @@ namespace display::x11 {
 
 void X11Backend::setClipboardText(const std::string &text) {
     clipboard_ = text;
-    XSetSelectionOwner(dpy_, atoms_.clipboard, helper_, lastServerTime_);
+    XSetSelectionOwner(dpy_, atoms_.clipboard, helper_, CurrentTime);
     ownsClipboard_ = XGetSelectionOwner(dpy_, atoms_.clipboard) == helper_;
 }
 
@@ -32,7 +32,7 @@ std::string X11Backend::clipboardText() {
 // Asks the owner for the clipboard in one form and waits a while for it.
 bool X11Backend::convertClipboard(Atom target, std::string &out, uint32_t deadline) {
     XDeleteProperty(dpy_, helper_, atoms_.incoming);
-    XConvertSelection(dpy_, atoms_.clipboard, target, atoms_.incoming, helper_, lastServerTime_);
+    XConvertSelection(dpy_, atoms_.clipboard, target, atoms_.incoming, helper_, CurrentTime);
     XEvent ev;
     do {
         if (!waitFor(helper_, SelectionNotify, ev, deadline)) return false;

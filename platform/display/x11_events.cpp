@@ -19,8 +19,11 @@ namespace display::x11 {
 namespace {
 
 unsigned modsOf(unsigned state) {
-    return (state & ShiftMask ? (unsigned)ModShift : 0u) | (state & ControlMask ? (unsigned)ModCtrl : 0u) |
-           (state & Mod1Mask ? (unsigned)ModAlt : 0u);
+    unsigned mods = 0;
+    if (state & ShiftMask) mods |= ModShift;
+    if (state & ControlMask) mods |= ModCtrl;
+    if (state & Mod1Mask) mods |= ModAlt;
+    return mods;
 }
 
 }  // namespace
@@ -127,7 +130,6 @@ void X11Backend::translate(XEvent &xev) {
     case KeyRelease: translateKey(*w, xev.xkey); break;
     case ButtonPress:
     case ButtonRelease:
-        lastServerTime_ = xev.xbutton.time;
         if (xev.xbutton.button < 1 || xev.xbutton.button > 3) break;
         e.x = xev.xbutton.x, e.y = xev.xbutton.y;
         e.rootX = xev.xbutton.x_root, e.rootY = xev.xbutton.y_root;
@@ -182,7 +184,6 @@ void X11Backend::translate(XEvent &xev) {
         if (wmState(w->xid) != NormalState) setIconic(*w, true);
         break;
     case PropertyNotify:
-        lastServerTime_ = xev.xproperty.time;
         if (xev.xproperty.atom == atoms_.wmState) translateState(*w);
         break;
     case ConfigureNotify: translateConfigure(*w, xev.xconfigure); break;
@@ -200,7 +201,6 @@ void X11Backend::translateState(NativeWindow &w) {
 
 void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
     finishSetUp();  // a key before the first wait still gets the input method
-    lastServerTime_ = key.time;
     Event e;
     e.mods = modsOf(key.state);
     char latin[16];

@@ -106,7 +106,8 @@ screenshot() {
   import -window root "$1"
 }
 
-# make_recorder DIR NAME: puts a program NAME on PATH that writes its arguments to DIR/NAME.args, one a line, then "--end--".
+# make_recorder DIR NAME: puts a program NAME on PATH that appends its arguments to DIR/NAME.args,
+# one a line, then a line "--end--"; it exits 0.
 make_recorder() {
   local dir=$1 name=$2
   mkdir -p "$dir/bin"
@@ -118,7 +119,7 @@ EOF
   case ":$PATH:" in *":$dir/bin:"*) ;; *) export PATH="$dir/bin:$PATH" ;; esac
 }
 
-# wait_file FILE [timeout]: waits until FILE exists and is not empty; status 1 after timeout seconds (default 10).
+# wait_file FILE [timeout]: waits until FILE exists and is not empty; status 1 after timeout s (10).
 wait_file() {
   local i steps=$((${2:-10} * 20))
   for ((i = 0; i < steps; i++)); do
@@ -128,7 +129,8 @@ wait_file() {
   return 1
 }
 
-# wait_exit PID [timeout]: waits for background job PID; its exit code is the status (124 and killed after timeout).
+# wait_exit PID [timeout]: waits for background job PID; its exit code is the status (124, and
+# the job killed, after timeout s, 10 by default).
 # Use: rc=0; wait_exit "$pid" 10 || rc=$?
 wait_exit() {
   local pid=$1 i steps=$((${2:-10} * 20))

@@ -23,7 +23,6 @@ constexpr display::EventKind kFocusOut = display::EventKind::FocusOut;
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -239,11 +238,13 @@ struct Shown {
         pixels.assign((size_t)w * h, 0);
         for (int py = 0; py < h; py++)
             for (int px = 0; px < w; px++)
-                pixels[(size_t)py * w + px] = (uint32_t)(px * 5 % 256) << 16 | (py * 7 % 256) << 8 | ((px + py) % 256);
+                pixels[(size_t)py * w + px] =
+                    (uint32_t)(px * 5 % 256) << 16 | (py * 7 % 256) << 8 | ((px + py) % 256);
         auto t0 = std::chrono::steady_clock::now();
         backend->map(id, false);
         backend->present(id, {pixels.data(), w, h}, {0, 0, w, h});
-        mapToPresentMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+        mapToPresentMs = took.count();
         settle(*backend, id);
     }
 };
@@ -335,7 +336,8 @@ TEST(Window, ShownWhereMadeWithFocusAndTheLayersOwnFrame) {
     EXPECT_EQ(bytes(s.id, XA_WM_NAME), "A\xE9" "B");
     EXPECT_EQ(longs(s.id, atom("_NET_WM_ICON")), (std::vector<long>{2, 1, (long)0xFF000000, 0x00FFFFFF}));
     g = geometry(s.id);
-    EXPECT_EQ(std::vector<int>({g.x, g.y, g.w, g.h}), std::vector<int>({50, 60, 200, 100})) << "moved or resized";
+    EXPECT_EQ(std::vector<int>({g.x, g.y, g.w, g.h}), std::vector<int>({50, 60, 200, 100}))
+        << "moved or resized";
 }
 
 TEST(Window, PresentsThePixelsAndOnlyTheDirtyRectangle) {
