@@ -228,13 +228,17 @@ void Headless::present(NativeId id, const Pixels &pixels, const Rect &dirty) {
 }
 
 bool Headless::nextEvent(Event &event, int timeoutMs) {
-    if (queue_.empty() && timeoutMs < 0) {
-        if (!idle || !idle()) {
-            if (queue_.empty()) {
-                fprintf(stderr, "headless: the program waits for input and the script has no more\n");
-                std::exit(3);
-            }
+    // The script runs whenever the program would wait, also for a while
+    // (a held mouse button repeating): there it may release the button.
+    if (queue_.empty() && timeoutMs != 0 && idle) {
+        bool more = idle();
+        if (!more && queue_.empty() && timeoutMs < 0) {
+            fprintf(stderr, "headless: the program waits for input and the script has no more\n");
+            std::exit(3);
         }
+    } else if (queue_.empty() && timeoutMs < 0) {
+        fprintf(stderr, "headless: the program waits for input and nothing will come\n");
+        std::exit(3);
     }
     if (queue_.empty()) {
         // Time passes only while the program waits for it.

@@ -28,9 +28,10 @@ public:
 
     Headless(int width = 640, int height = 480, int dpi = 96);
 
-    // Called when the layer would wait for input and none is queued.  The
-    // hook injects more (push, click, key, ...) or returns false when it
-    // has nothing left, which a test treats as the end of its script.
+    // Called when the layer would wait for input and none is queued, for
+    // good or for a while.  The hook injects more (push, click, key, ...)
+    // or returns false when it has nothing left: for good, that ends the
+    // process with status 3, as a script that left the program waiting.
     std::function<bool()> idle;
 
     void push(const Event &event);

@@ -85,8 +85,11 @@ void paint(Window &w, Part pressed) {
     markDirty(w, clip);
 }
 
+// Each scroll shows at once, also while the mouse is still held: this loop
+// handles no WM_PAINT of its own.
 void send(HWND hwnd, WORD code, int pos) {
     SendMessage(hwnd, WM_VSCROLL, code, MAKELPARAM(pos, 0));
+    UpdateWindow(hwnd);
 }
 
 }  // namespace
@@ -128,10 +131,13 @@ void trackScrollBar(HWND hwnd, int sx, int sy) {
         }
     };
     bool over = true;
-    if (part != Thumb) {
-        paint(*w, part == ArrowUp || part == ArrowDown ? part : None);
+    // One step of an arrow or a page area, the arrow shown pressed after
+    // the window has painted what the step uncovered.
+    auto step = [&] {
         send(hwnd, codeOf(part), 0);
-    }
+        if (Window *t = find(hwnd)) paint(*t, part == ArrowUp || part == ArrowDown ? part : None);
+    };
+    if (part != Thumb) step();
     HWND oldCapture = SetCapture(hwnd);
     display::Backend *b = display::current();
     uint32_t nextRepeat = (b ? b->now() : 0) + 400;
@@ -142,7 +148,7 @@ void trackScrollBar(HWND hwnd, int sx, int sy) {
             int wait = -1;
             if (part != Thumb && over && b) wait = (int)std::max<int64_t>(0, (int64_t)nextRepeat - b->now());
             if (!waitForInput(wait) && part != Thumb && over && find(hwnd)) {
-                send(hwnd, codeOf(part), 0);
+                step();
                 nextRepeat = (b ? b->now() : 0) + 50;
             }
             continue;
@@ -188,7 +194,9 @@ void rangeChanged(Window &w, bool wasShown, BOOL redraw) {
         RECT c = clientInWindow(w);
         SendMessage(w.hwnd, WM_SIZE, SIZENORMAL, MAKELPARAM(c.right - c.left, c.bottom - c.top));
     } else if (redraw) {
-        drawScrollBar(w);
+        // Drawn with the frame at the next paint, once, however many
+        // changes come before it (a list box filled entry by entry).
+        w.ncDirty = true;
     }
 }
 
@@ -199,7 +207,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     if (!w || bar != SB_VERT) return 0;
     int old = w->vscroll.pos;
     w->vscroll.pos = std::clamp(pos, w->vscroll.min, std::max(w->vscroll.min, w->vscroll.max));
-    if (redraw && w->vscroll.pos != old) drawScrollBar(*w);
+    if (redraw && w->vscroll.pos != old) w->ncDirty = true;
     return old;
 }
 

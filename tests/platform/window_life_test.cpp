@@ -207,3 +207,50 @@ TEST(WindowLife, DraggingTheCaptionMovesTheWindowWithoutSizing) {
 }
 
 }  // namespace
+
+namespace {
+
+int scrolls = 0, paints = 0;
+
+LRESULT scrollingProc(HWND hwnd, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_VSCROLL && wp == SB_LINEDOWN) {
+        scrolls++;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    }
+    if (m == WM_PAINT) paints++;
+    return DefWindowProc(hwnd, m, wp, lp);
+}
+
+// Holding a scroll arrow repeats, and every step is painted while the
+// button is still held, not all at once after its release.
+TEST(WindowLife, AHeldScrollArrowRepeatsAndPaintsEachStep) {
+    HeadlessScreen s;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = scrollingProc;
+    wc.lpszClassName = "scrolling";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND w = CreateWindow("scrolling", "s", WS_OVERLAPPED | WS_CAPTION | WS_VSCROLL, 100, 100, 200, 200, 0, 0, 0,
+                          nullptr);
+    SetScrollRange(w, SB_VERT, 0, 50, FALSE);
+    ShowWindow(w, SW_SHOW);
+    s.pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    int x = r.right - GetSystemMetrics(SM_CXVSCROLL) / 2, y = r.bottom - 5;  // the down arrow
+    int paintsWhileHeld = -1, waits = 0;
+    s.screen->idle = [&] {
+        if (++waits == 5) {
+            paintsWhileHeld = paints;
+            s.screen->release(x, y);
+        }
+        return waits <= 5;
+    };
+    paints = 0;
+    s.screen->press(x, y);
+    s.pump();
+    EXPECT_GE(scrolls, 4);
+    EXPECT_GE(paintsWhileHeld, 4) << scrolls;
+}
+
+}  // namespace
