@@ -94,6 +94,7 @@ private:
     void finishSetUp();
     XIC createIC(Window xid);
     ::Cursor cursorFor(int i);
+    ::Cursor hourglass();
     Window helper_ = 0;  // owns our selection and receives the ones we ask for
     ::Cursor cursors_[3] = {};
     bool ownsClipboard_ = false;
