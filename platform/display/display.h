@@ -47,6 +47,11 @@ struct Event {
 
 enum class Cursor { Arrow, Wait, IBeam };
 
+// How a window manager is to treat a window.  A menu is the layer's own,
+// short-lived and placed by it: no window manager touches it.  An owned
+// window (a dialog, a message box) stays above its owner.
+enum class Role { Normal, Owned, Menu };
+
 // An image handed to present: 0x00RRGGBB pixels, row by row.
 struct Pixels {
     const uint32_t *data = nullptr;
@@ -65,6 +70,8 @@ public:
     // window-manager decorations (the layer draws its own frame).
     virtual NativeId create(int x, int y, int w, int h, const std::string &title) = 0;
     virtual void destroy(NativeId id) = 0;
+    // Before the window is first mapped.
+    virtual void setRole(NativeId id, Role role, NativeId owner) = 0;
     // Maps the window (iconic: straight into the iconified state) and gives
     // it the input focus when it is not iconic.
     virtual void map(NativeId id, bool iconic) = 0;

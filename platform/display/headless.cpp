@@ -155,6 +155,13 @@ void Headless::destroy(NativeId id) {
     if (grab_ == id) grab_ = 0;
 }
 
+void Headless::setRole(NativeId id, Role role, NativeId owner) {
+    if (auto it = windows_.find(id); it != windows_.end()) {
+        it->second.role = role;
+        it->second.owner = owner;
+    }
+}
+
 void Headless::map(NativeId id, bool iconic) {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;

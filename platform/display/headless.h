@@ -24,6 +24,8 @@ public:
         int presents = 0;
         Cursor cursor = Cursor::Arrow;
         bool hasIcon = false;
+        Role role = Role::Normal;
+        NativeId owner = 0;
     };
 
     Headless(int width = 640, int height = 480, int dpi = 96);
@@ -65,6 +67,7 @@ public:
     int dpi() override { return dpi_; }
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;
+    void setRole(NativeId id, Role role, NativeId owner) override;
     void map(NativeId id, bool iconic) override;
     void unmap(NativeId id) override;
     void iconify(NativeId id) override;

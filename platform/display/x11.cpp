@@ -205,6 +205,18 @@ NativeId X11Backend::create(int x, int y, int w, int h, const std::string &title
     return (NativeId)xid;
 }
 
+void X11Backend::setRole(NativeId id, Role role, NativeId owner) {
+    NativeWindow *w = find(id);
+    if (!w) return;
+    if (role == Role::Menu) {
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        XChangeWindowAttributes(dpy_, w->xid, CWOverrideRedirect, &a);
+    } else if (role == Role::Owned) {
+        if (NativeWindow *o = find(owner)) XSetTransientForHint(dpy_, w->xid, o->xid);
+    }
+}
+
 void X11Backend::destroy(NativeId id) {
     NativeWindow *w = find(id);
     if (!w) return;

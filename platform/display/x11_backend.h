@@ -43,6 +43,7 @@ public:
     int dpi() override { return dpi_; }
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;
+    void setRole(NativeId id, Role role, NativeId owner) override;
     void map(NativeId id, bool iconic) override;
     void unmap(NativeId id) override;
     void iconify(NativeId id) override;

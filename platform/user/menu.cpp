@@ -188,7 +188,7 @@ HWND makePopup(int x, int y, int width, int height) {
     if (!registered) {
         WNDCLASS wc{};
         wc.lpfnWndProc = popupProc;
-        wc.lpszClassName = "#menu";
+        wc.lpszClassName = kMenuClass;
         RegisterClass(&wc);
         registered = true;
     }
@@ -197,7 +197,7 @@ HWND makePopup(int x, int y, int width, int height) {
     y = std::max(0, std::min(y, sh - height));
     // The popup never takes activation: its owner keeps its active caption
     // and the menu reads the keys itself.
-    HWND h = CreateWindow("#menu", "", WS_POPUP | WS_DISABLED, x, y, width, height, 0, 0, 0, nullptr);
+    HWND h = CreateWindow(kMenuClass, "", WS_POPUP | WS_DISABLED, x, y, width, height, 0, 0, 0, nullptr);
     if (Window *w = find(h)) w->enabled = false;
     return h;
 }

@@ -113,6 +113,11 @@ void ensureNative(Window &w) {
     w.native = display::current()->create(w.rect.left, w.rect.top, w.rect.right - w.rect.left,
                                           w.rect.bottom - w.rect.top, w.text);
     if (w.cls && w.cls->wc.hIcon) giveIcon(w.native, w.cls->wc.hIcon);
+    Window *owner = find(w.owner);
+    if (w.cls && w.cls->name == kMenuClass)
+        display::current()->setRole(w.native, display::Role::Menu, 0);
+    else if (owner && owner->native)
+        display::current()->setRole(w.native, display::Role::Owned, owner->native);
 }
 
 void presentAll() {

@@ -12,6 +12,9 @@
 
 namespace user {
 
+// The class of the layer's popup menus.
+constexpr const char *kMenuClass = "#menu";
+
 struct Class {
     std::string name;
     WNDCLASS wc{};

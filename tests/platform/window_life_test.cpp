@@ -254,3 +254,36 @@ TEST(WindowLife, AHeldScrollArrowRepeatsAndPaintsEachStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window manager is told what each native window is: the layer's own
+// menus are left to the layer, and owned windows stay above their owners.
+TEST(WindowLife, NativeWindowsSayWhatTheyAre) {
+    HeadlessScreen s;
+    HWND w = makeWindow();
+    ShowWindow(w, SW_SHOW);
+    HWND box = CreateWindow("trace", "box", WS_POPUP | WS_CAPTION, 10, 10, 100, 60, w, 0, 0, nullptr);
+    ShowWindow(box, SW_SHOW);
+    s.pump();
+    const auto *owned = s.screen->window(s.native(box));
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(owned->role, display::Role::Owned);
+    EXPECT_EQ(owned->owner, s.native(w));
+    EXPECT_EQ(s.screen->window(s.native(w))->role, display::Role::Normal);
+    DestroyWindow(box);
+
+    display::Role menuRole = display::Role::Normal;
+    s.screen->idle = [&] {
+        // The newest native window is the open menu.
+        menuRole = s.screen->windows().rbegin()->second.role;
+        s.screen->key(VK_ESCAPE);
+        return true;
+    };
+    SetFocus(w);
+    s.screen->key(VK_SPACE, display::ModAlt);
+    s.pump();
+    EXPECT_EQ(menuRole, display::Role::Menu);
+}
+
+}  // namespace
