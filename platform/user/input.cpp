@@ -131,7 +131,7 @@ void key(const display::Event &e, bool down) {
     if (e.vk == VK_SHIFT) shiftDown = down;
     if (e.vk == VK_CONTROL) ctrlDown = down;
     if (e.vk == VK_MENU) altDown = down;
-    bool alt = (e.mods & display::ModAlt) || (altDown && e.vk != VK_MENU);
+    bool alt = (e.mods & display::ModAlt) != 0;
     // The key goes to whatever has the focus when it is taken from the
     // queue: an earlier key may move the focus first.
     HWND target = 0;
@@ -147,8 +147,12 @@ void key(const display::Event &e, bool down) {
 
 void translate(const display::Event &e) {
     using K = display::EventKind;
+    // The modifiers as the event has them: a release that went to another
+    // client (a window manager's grab of Alt+Space) must not leave one
+    // held here for good.
     shiftDown = e.mods & display::ModShift ? true : (e.vk == VK_SHIFT ? shiftDown : false);
     ctrlDown = e.mods & display::ModCtrl ? true : (e.vk == VK_CONTROL ? ctrlDown : false);
+    altDown = e.mods & display::ModAlt ? true : (e.vk == VK_MENU ? altDown : false);
     Window *top = byNative(e.window);
     switch (e.kind) {
     case K::KeyDown: key(e, true); return;

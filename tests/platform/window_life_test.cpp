@@ -287,3 +287,34 @@ TEST(WindowLife, NativeWindowsSayWhatTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<UINT> keyMessages;
+
+LRESULT keyProc(HWND hwnd, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) keyMessages.push_back(m);
+    return DefWindowProc(hwnd, m, wp, lp);
+}
+
+// A window manager may grab Alt+Space for its own menu, so the release of
+// Alt goes to it, not to us: the next key must not count as held with Alt.
+TEST(WindowLife, AnAltReleaseThatWentElsewhereLeavesNoAltHeld) {
+    HeadlessScreen s;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = keyProc;
+    wc.lpszClassName = "keys";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND w = CreateWindow("keys", "k", WS_OVERLAPPED | WS_CAPTION, 10, 10, 100, 100, 0, 0, 0, nullptr);
+    ShowWindow(w, SW_SHOW);
+    s.pump();
+    s.screen->keyDown(VK_MENU);
+    s.pump();
+    keyMessages.clear();
+    s.screen->key('W');
+    s.pump();
+    EXPECT_EQ(keyMessages, (std::vector<UINT>{WM_KEYDOWN}));
+    EXPECT_EQ(GetKeyState(VK_MENU), 0);
+}
+
+}  // namespace
