@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libx11-dev libxtst-dev libfreetype-dev libpng-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick desktop-file-utils libxdamage-dev libxfixes-dev
+  xvfb xdotool x11-utils imagemagick desktop-file-utils libxdamage-dev libxfixes-dev openbox
 )
 missing=()
 for p in "${packages[@]}"; do
