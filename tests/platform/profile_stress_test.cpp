@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -43,15 +45,8 @@ protected:
         if (!dir.empty()) fs::remove_all(dir);
     }
 
-    static void put(const std::string &path, const std::string &bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string bytesOf(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static void put(const std::string &path, const std::string &bytes) { putFile(path, bytes); }
+    static std::string bytesOf(const std::string &path) { return fileBytes(path); }
 
     // Starts the tool with its output and errors going to the given files.
     pid_t start(const std::vector<std::string> &args, const std::string &out = "/dev/null",

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,15 +37,8 @@ protected:
         fs::remove_all(dir);
     }
 
-    static void put(const std::string &path, const std::string &bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string bytesOf(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static void put(const std::string &path, const std::string &bytes) { putFile(path, bytes); }
+    static std::string bytesOf(const std::string &path) { return fileBytes(path); }
     static std::string get(const char *section, const char *key, const char *fallback = "<none>",
                            int size = 256, int *result = nullptr) {
         std::vector<char> buffer(size_t(size) + 1, '#');

@@ -34,6 +34,15 @@ LRESULT traceProc(HWND hwnd, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(hwnd, m, wp, lp);
 }
 
+// A shown top-level window of a class of its own with the given procedure.
+HWND testWindow(const char *className, WNDPROCFN proc, DWORD style, int x, int y, int w, int h) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = className;
+    if (!RegisterClass(&wc)) return 0;
+    return CreateWindow(className, className, style, x, y, w, h, 0, 0, 0, nullptr);
+}
+
 HWND makeWindow(DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) {
     static bool registered = false;
     if (!registered) {
@@ -226,12 +235,8 @@ LRESULT scrollingProc(HWND hwnd, UINT m, WPARAM wp, LPARAM lp) {
 // button is still held, not all at once after its release.
 TEST(WindowLife, AHeldScrollArrowRepeatsAndPaintsEachStep) {
     HeadlessScreen s;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = scrollingProc;
-    wc.lpszClassName = "scrolling";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND w = CreateWindow("scrolling", "s", WS_OVERLAPPED | WS_CAPTION | WS_VSCROLL, 100, 100, 200, 200, 0, 0, 0,
-                          nullptr);
+    HWND w = testWindow("scrolling", scrollingProc, WS_OVERLAPPED | WS_CAPTION | WS_VSCROLL, 100, 100, 200, 200);
+    ASSERT_TRUE(w);
     SetScrollRange(w, SB_VERT, 0, 50, FALSE);
     ShowWindow(w, SW_SHOW);
     s.pump();
@@ -301,11 +306,8 @@ LRESULT keyProc(HWND hwnd, UINT m, WPARAM wp, LPARAM lp) {
 // Alt goes to it, not to us: the next key must not count as held with Alt.
 TEST(WindowLife, AnAltReleaseThatWentElsewhereLeavesNoAltHeld) {
     HeadlessScreen s;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = keyProc;
-    wc.lpszClassName = "keys";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND w = CreateWindow("keys", "k", WS_OVERLAPPED | WS_CAPTION, 10, 10, 100, 100, 0, 0, 0, nullptr);
+    HWND w = testWindow("keys", keyProc, WS_OVERLAPPED | WS_CAPTION, 10, 10, 100, 100);
+    ASSERT_TRUE(w);
     ShowWindow(w, SW_SHOW);
     s.pump();
     s.screen->keyDown(VK_MENU);
