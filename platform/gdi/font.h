@@ -1,6 +1,6 @@
-// The two faces the layer draws text in, rendered by FreeType: the system
-// font (proportional, the look of a 3.x system font) and the fixed font
-// (monospace).  Text is 8-bit bytes decoded as UTF-8; a byte that is not
+// The two faces the layer draws text in: the system font (proportional, the
+// look of a 3.x system font) and the fixed font (monospace), built in at
+// 96 DPI and rendered by FreeType otherwise.  Text is 8-bit bytes decoded as UTF-8; a byte that is not
 // valid UTF-8 stands for its Latin-1 character, so any file name shows.
 #pragma once
 
@@ -32,6 +32,9 @@ public:
     // them again at the new size (and looks up the font directory afresh).
     static void setDpi(int dpi);
     static int dpi();
+    // Whether the face at the current DPI is the built-in raster copy, which
+    // needs no font file and no FreeType.
+    static bool builtIn(Face face);
 
     virtual ~Font() = default;
     virtual const Metrics &metrics() = 0;

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -158,16 +157,24 @@ void drawExclamation(gdi::Painter &p, const RECT &r) {
            look::kExclamationInk);
 }
 
+// The half-width of a disc's row, sqrt(n) to the nearest pixel, in
+// integers: the program needs no maths library for one icon.
+int roundedRoot(int n) {
+    int r = 0;
+    while ((r + 1) * (r + 1) <= n) r++;
+    return n > r * r + r ? r + 1 : r;
+}
+
 // A white disc outlined in black, with a dark blue "i".
 void drawInformation(gdi::Painter &p, const RECT &r) {
     int size = r.right - r.left, cx = r.left + size / 2, cy = r.top + size / 2;
     int radius = size / 2 - 1;
     for (int dy = -radius; dy <= radius; dy++) {
-        int outer = (int)std::lround(std::sqrt((double)(radius * radius - dy * dy)));
+        int outer = roundedRoot(radius * radius - dy * dy);
         fillRow(p, cx - outer, cx + outer + 1, cy + dy, look::kIconOutline);
         int inner2 = (radius - 1) * (radius - 1) - dy * dy;
         if (inner2 >= 0) {
-            int inner = (int)std::lround(std::sqrt((double)inner2));
+            int inner = roundedRoot(inner2);
             fillRow(p, cx - inner, cx + inner + 1, cy + dy, look::kInformationFill);
         }
     }

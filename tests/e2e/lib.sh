@@ -50,10 +50,11 @@ start_xvfb() {
   fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
 }
 
-# wait_window NAME [timeout]: waits for a window whose whole title is NAME (a regex), prints its id.
+# wait_window NAME [timeout]: waits for a shown window whose whole title is NAME (a regex),
+# prints its id.  Shown, not just made: a window manager may map it a while later.
 wait_window() {
   local id
-  id=$(timeout "${2:-10}" xdotool search --sync --name "^$1\$" 2>/dev/null | head -n 1) || true
+  id=$(timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
   [[ -n "$id" ]] || fail "no window \"$1\" within ${2:-10} s"
   echo "$id"
 }

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -208,23 +210,94 @@ TEST_F(FontTest, MnemonicUnderlinesItsCharacterBelowTheBaseline) {
     EXPECT_EQ(inkBox(draw("&Add", false)).right, inkBox(drawn(Face::System, "Add", 5, 3)).right);
 }
 
+// Sets FORKOPEN_FONT_DIR for one scope, and puts it back.
+class FontDirectory {
+public:
+    explicit FontDirectory(const char *dir) {
+        if (const char *old = std::getenv("FORKOPEN_FONT_DIR")) saved_ = old;
+        setenv("FORKOPEN_FONT_DIR", dir, 1);
+        Font::setDpi(96);
+    }
+    ~FontDirectory() {
+        if (saved_)
+            setenv("FORKOPEN_FONT_DIR", saved_->c_str(), 1);
+        else
+            unsetenv("FORKOPEN_FONT_DIR");
+        Font::setDpi(96);
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// At 96 DPI the faces are the raster copy the build made, which must be
+// exactly what FreeType draws from the same files: every metric, advance
+// and pixel of U+0000 to U+00FF, and the characters beyond it still drawn.
+TEST_F(FontTest, BuiltInFacesAreFreeTypesOwnRendering) {
+    Font::setDpi(96);
+    ASSERT_TRUE(Font::builtIn(Face::System));
+    ASSERT_TRUE(Font::builtIn(Face::Fixed));
+    Font::setDpi(192);
+    EXPECT_FALSE(Font::builtIn(Face::System));
+    Font::setDpi(96);
+
+    struct Seen {
+        gdi::Metrics metrics;
+        std::vector<int> advances;
+        std::vector<Surface> pictures;
+    };
+    auto look = [](Face face) {
+        Seen seen;
+        seen.metrics = Font::get(face).metrics();
+        for (int cp = 0; cp < 256; cp++) {
+            std::string text;
+            if (cp < 0x80) {
+                text = static_cast<char>(cp);
+            } else {
+                text += static_cast<char>(0xC0 | (cp >> 6));
+                text += static_cast<char>(0x80 | (cp & 0x3F));
+            }
+            seen.advances.push_back(cp ? measure(face, text) : 0);
+            if (cp) seen.pictures.push_back(drawn(face, text + "\xe2\x82\xac"));  // and a euro
+        }
+        return seen;
+    };
+    for (Face face : {Face::System, Face::Fixed}) {
+        SCOPED_TRACE(face == Face::System ? "system" : "fixed");
+        Seen builtIn = look(face);
+        Seen rendered;
+        {
+            FontDirectory dir(FORKOPEN_FONT_DIR);
+            ASSERT_FALSE(Font::builtIn(face));
+            rendered = look(face);
+        }
+        const gdi::Metrics &a = builtIn.metrics, &b = rendered.metrics;
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.ascent, b.ascent);
+        EXPECT_EQ(a.descent, b.descent);
+        EXPECT_EQ(a.internalLeading, b.internalLeading);
+        EXPECT_EQ(a.externalLeading, b.externalLeading);
+        EXPECT_EQ(a.aveCharWidth, b.aveCharWidth);
+        EXPECT_EQ(a.maxCharWidth, b.maxCharWidth);
+        EXPECT_EQ(builtIn.advances, rendered.advances);
+        for (size_t i = 0; i < builtIn.pictures.size(); i++) {
+            EXPECT_TRUE(builtIn.pictures[i].pixels == rendered.pictures[i].pixels)
+                << "U+" << std::hex << i + 1 << " is drawn otherwise";
+        }
+    }
+}
+
 // Without the font files the program still lays out and shows its text:
 // the metrics keep their sizes and every character is a box.
 TEST_F(FontTest, MissingFontFilesFallBackToBoxes) {
-    const char *old = std::getenv("FORKOPEN_FONT_DIR");
-    std::string saved = old ? old : "";
-    setenv("FORKOPEN_FONT_DIR", "/nonexistent-font-dir", 1);
-    Font::setDpi(96);
-    const gdi::Metrics &m = Font::get(Face::System).metrics();
-    EXPECT_EQ(m.aveCharWidth, 7);
-    EXPECT_EQ(m.height + m.externalLeading, 16);
-    EXPECT_EQ(measure(Face::System, "abc"), 21);
-    EXPECT_FALSE(inkBox(drawn(Face::System, "abc")).empty());
-    if (old)
-        setenv("FORKOPEN_FONT_DIR", saved.c_str(), 1);
-    else
-        unsetenv("FORKOPEN_FONT_DIR");
-    Font::setDpi(96);
+    {
+        FontDirectory dir("/nonexistent-font-dir");
+        const gdi::Metrics &m = Font::get(Face::System).metrics();
+        EXPECT_EQ(m.aveCharWidth, 7);
+        EXPECT_EQ(m.height + m.externalLeading, 16);
+        EXPECT_EQ(measure(Face::System, "abc"), 21);
+        EXPECT_FALSE(inkBox(drawn(Face::System, "abc")).empty());
+    }
     EXPECT_NE(measure(Face::System, "iii"), measure(Face::System, "WWW"));
 }
 

@@ -1,0 +1,116 @@
+// FreeType, found at run time.  Linking it would make every start load it
+// and, through it, libpng, zlib, brotli and libm, a good part of the
+// chooser's start-up; it is wanted only when the built-in faces fall short.
+#include "font_freetype.h"
+
+#include <dlfcn.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+
+namespace gdi::freetype {
+namespace {
+
+struct Library {
+    decltype(&FT_Init_FreeType) init = nullptr;
+    decltype(&FT_New_Face) newFace = nullptr;
+    decltype(&FT_Set_Char_Size) setCharSize = nullptr;
+    decltype(&FT_Get_Char_Index) charIndex = nullptr;
+    decltype(&FT_Load_Glyph) loadGlyph = nullptr;
+    decltype(&FT_Done_Face) doneFace = nullptr;
+    FT_Library handle = nullptr;
+};
+
+template <typename F>
+bool resolve(void *module, const char *name, F &slot) {
+    slot = reinterpret_cast<F>(dlsym(module, name));
+    return slot != nullptr;
+}
+
+// Loaded once; the library stays for the life of the process.
+const Library *library() {
+    static Library lib;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        void *module = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+        bool ok = module && resolve(module, "FT_Init_FreeType", lib.init) &&
+                  resolve(module, "FT_New_Face", lib.newFace) &&
+                  resolve(module, "FT_Set_Char_Size", lib.setCharSize) &&
+                  resolve(module, "FT_Get_Char_Index", lib.charIndex) &&
+                  resolve(module, "FT_Load_Glyph", lib.loadGlyph) &&
+                  resolve(module, "FT_Done_Face", lib.doneFace) && lib.init(&lib.handle) == 0;
+        if (!ok) lib.handle = nullptr;
+    }
+    return lib.handle ? &lib : nullptr;
+}
+
+FT_Face asFace(void *face) { return static_cast<FT_Face>(face); }
+
+}  // namespace
+
+bool Rasterizer::open(const std::string &directory, const FaceSpec &spec, int dpi,
+                      std::string &error) {
+    close();
+    const Library *lib = library();
+    if (!lib) {
+        error = "FreeType (libfreetype.so.6) cannot be loaded";
+        return false;
+    }
+    std::string path = directory + "/" + spec.file;
+    FT_Face face = nullptr;
+    if (lib->newFace(lib->handle, path.c_str(), 0, &face) != 0) {
+        error = "cannot open the font " + path;
+        return false;
+    }
+    face_ = face;
+    FT_F26Dot6 size = (spec.size64 * dpi + kBaseDpi / 2) / kBaseDpi;
+    lib->setCharSize(face, 0, size, 72, 72);  // at 72 DPI points are pixels
+    const FT_Size_Metrics &m = face->size->metrics;
+    metrics_ = {};
+    metrics_.ascent = static_cast<int>((m.ascender + 63) >> 6);
+    metrics_.descent = static_cast<int>((-m.descender + 63) >> 6);
+    metrics_.height = metrics_.ascent + metrics_.descent;
+    metrics_.internalLeading = std::max(0, metrics_.height - static_cast<int>((size + 32) >> 6));
+    metrics_.externalLeading = std::max(0, scaled(kLineHeight, dpi) - metrics_.height);
+    // The system font's average width is the unit every layout is made of,
+    // so it follows the DPI exactly (7 at 96) rather than the hinted 'x',
+    // which may round down at a size the text still fills.  A monospace
+    // face's is its cell.
+    Bitmap x;
+    render('x', x);
+    metrics_.aveCharWidth = spec.proportional ? scaled(kLayoutWidth, dpi) : x.advance;
+    metrics_.maxCharWidth = static_cast<int>((m.max_advance + 63) >> 6);
+    return true;
+}
+
+void Rasterizer::close() {
+    if (face_) library()->doneFace(asFace(face_));
+    face_ = nullptr;
+}
+
+bool Rasterizer::render(uint32_t codepoint, Bitmap &out) {
+    out = {};
+    if (!face_) return false;
+    const Library *lib = library();
+    FT_Face face = asFace(face_);
+    FT_UInt index = lib->charIndex(face, codepoint);
+    if (lib->loadGlyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap &bm = slot->bitmap;
+    out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return true;
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.width = static_cast<int>(bm.width);
+    out.rows = static_cast<int>(bm.rows);
+    out.coverage.resize(static_cast<size_t>(out.width) * out.rows);
+    for (int r = 0; r < out.rows; r++) {
+        const uint8_t *src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+        std::copy(src, src + out.width, out.coverage.begin() + static_cast<ptrdiff_t>(r) * out.width);
+    }
+    return true;
+}
+
+}  // namespace gdi::freetype
