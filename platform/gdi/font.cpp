@@ -1,5 +1,5 @@
-// The two faces.  At 96 DPI, for U+0000 to U+00FF, they come from the
-// built-in raster copy the build made (font_baked.h): no library to load,
+// The two faces.  At the common DPIs, for U+0000 to U+00FF, they come from
+// the built-in raster copy the build made (font_baked.h): no library to load,
 // nothing to render.  Any other size or character is rendered by FreeType
 // (font_freetype.h) on its first use and kept with its advance, so
 // measuring and drawing the same labels again costs a table look-up.
@@ -51,8 +51,8 @@ uint32_t blend(uint32_t under, uint32_t over, unsigned alpha) {
 
 class FaceFont : public Font {
 public:
-    FaceFont(const freetype::FaceSpec &spec, const baked::Face &builtIn)
-        : spec_(spec), builtIn_(builtIn) {}
+    FaceFont(const freetype::FaceSpec &spec, const baked::Face (&builtIn)[baked::kDpiCount])
+        : spec_(spec), builtIns_(builtIn) {}
 
     const Metrics &metrics() override {
         load();
@@ -81,7 +81,7 @@ public:
 
     bool builtIn() {
         load();
-        return usingBuiltIn_;
+        return builtIn_ != nullptr;
     }
 
 private:
@@ -96,9 +96,12 @@ private:
         rasterizer_.close();
         rendered_.clear();
         triedRasterizer_ = false;
-        usingBuiltIn_ = currentDpi == builtIn_.dpi && builtIn_.count && !fontDirectoryOverride();
-        if (usingBuiltIn_)
-            metrics_ = builtIn_.metrics;
+        builtIn_ = nullptr;
+        if (!fontDirectoryOverride())
+            for (const baked::Face &face : builtIns_)
+                if (face.dpi == currentDpi && face.count) builtIn_ = &face;
+        if (builtIn_)
+            metrics_ = builtIn_->metrics;
         else if (openRasterizer())
             metrics_ = rasterizer_.metrics();
         else
@@ -127,9 +130,9 @@ private:
     }
 
     Glyph glyph(uint32_t codepoint) {
-        if (usingBuiltIn_ && codepoint < builtIn_.count) {
-            const baked::Glyph &b = builtIn_.glyphs[codepoint];
-            return {b.left, b.top, b.width, b.rows, b.advance, builtIn_.pixels + b.offset};
+        if (builtIn_ && codepoint < builtIn_->count) {
+            const baked::Glyph &b = builtIn_->glyphs[codepoint];
+            return {b.left, b.top, b.width, b.rows, b.advance, builtIn_->pixels + b.offset};
         }
         auto found = rendered_.find(codepoint);
         if (found != rendered_.end()) return found->second.glyph;
@@ -178,9 +181,10 @@ private:
     }
 
     const freetype::FaceSpec &spec_;
-    const baked::Face &builtIn_;
+    const baked::Face (&builtIns_)[baked::kDpiCount];
+    const baked::Face *builtIn_ = nullptr;  // at the current DPI, if built in
     unsigned loaded_ = 0;
-    bool usingBuiltIn_ = false, triedRasterizer_ = false;
+    bool triedRasterizer_ = false;
     Metrics metrics_;
     freetype::Rasterizer rasterizer_;
     std::unordered_map<uint32_t, Rendered> rendered_;

@@ -1,9 +1,10 @@
-// font_bake FONT_DIR OUTPUT.cpp: renders both faces at 96 DPI, U+0000 to
-// U+00FF, through the layer's own FreeType code and writes them as the
+// font_bake FONT_DIR OUTPUT.cpp: renders both faces at each built-in DPI,
+// U+0000 to U+00FF, through the layer's own FreeType code and writes them as the
 // built-in raster faces of font_baked.h.  Without the font files it writes
 // empty faces, and the layer then asks FreeType at run time.
 #include <cstdio>
 #include <string>
+#include <ranges>
 
 #include "font_baked.h"
 #include "font_freetype.h"
@@ -12,15 +13,16 @@ namespace {
 
 constexpr uint32_t kCount = 256;
 
+// Writes the face's glyphs and pixels at one DPI as arrays NAME_DPI, and
+// the Face that refers to them into faces.
 bool writeFace(FILE *out, const char *name, const std::string &dir,
-               const gdi::freetype::FaceSpec &spec) {
+               const gdi::freetype::FaceSpec &spec, int dpi, std::string &faces) {
     gdi::freetype::Rasterizer face;
     std::string error;
-    if (!face.open(dir, spec, gdi::freetype::kBaseDpi, error)) {
-        std::fprintf(stderr, "font_bake: %s; the %s face is left to FreeType at run time\n",
-                     error.c_str(), name);
-        std::fprintf(out, "const Face %s{%d, {}, 0, nullptr, nullptr};\n\n", name,
-                     gdi::freetype::kBaseDpi);
+    if (!face.open(dir, spec, dpi, error)) {
+        std::fprintf(stderr, "font_bake: %s; the %s face at %d DPI is left to FreeType at run time\n",
+                     error.c_str(), name, dpi);
+        faces += "    {" + std::to_string(dpi) + ", {}, 0, nullptr, nullptr},\n";
         return true;
     }
     std::string glyphs, pixels;
@@ -36,11 +38,28 @@ bool writeFace(FILE *out, const char *name, const std::string &dir,
         offset += static_cast<uint32_t>(g.coverage.size());
     }
     const gdi::Metrics &m = face.metrics();
-    std::fprintf(out, "const Glyph %sGlyphs[] = {\n%s};\n", name, glyphs.c_str());
-    std::fprintf(out, "const uint8_t %sPixels[] = {\n%s0};\n", name, pixels.c_str());
-    std::fprintf(out, "const Face %s{%d, {%d, %d, %d, %d, %d, %d, %d}, %u, %sGlyphs, %sPixels};\n\n",
-                 name, gdi::freetype::kBaseDpi, m.height, m.ascent, m.descent, m.internalLeading,
-                 m.externalLeading, m.aveCharWidth, m.maxCharWidth, kCount, name, name);
+    std::string id = std::string(name) + "_" + std::to_string(dpi);
+    const char *where = dpi == gdi::freetype::kBaseDpi ? "" : "kOtherDpis ";
+    std::fprintf(out, "%sconst Glyph %sGlyphs[] = {\n%s};\n", where, id.c_str(), glyphs.c_str());
+    std::fprintf(out, "%sconst uint8_t %sPixels[] = {\n%s0};\n\n", where, id.c_str(), pixels.c_str());
+    char line[200];
+    std::snprintf(line, sizeof line, "    {%d, {%d, %d, %d, %d, %d, %d, %d}, %u, %sGlyphs, %sPixels},\n",
+                  dpi, m.height, m.ascent, m.descent, m.internalLeading, m.externalLeading,
+                  m.aveCharWidth, m.maxCharWidth, kCount, id.c_str(), id.c_str());
+    faces += line;
+    return !std::ferror(out);
+}
+
+// The faces of one DPI side by side, 96 first: the pages a start at 96 DPI
+// touches lie together.
+bool writeFaces(FILE *out, const std::string &dir) {
+    std::string system, fixed;
+    for (int dpi : std::views::reverse(gdi::baked::kDpis))
+        if (!writeFace(out, "system", dir, gdi::freetype::kSystem, dpi, system) ||
+            !writeFace(out, "fixed", dir, gdi::freetype::kFixed, dpi, fixed))
+            return false;
+    std::fprintf(out, "const Face system[kDpiCount] = {\n%s};\n\n", system.c_str());
+    std::fprintf(out, "const Face fixed[kDpiCount] = {\n%s};\n\n", fixed.c_str());
     return !std::ferror(out);
 }
 
@@ -57,9 +76,12 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::fprintf(out, "// Made by font_bake from %s: do not edit.\n"
-                      "#include \"gdi/font_baked.h\"\n\nnamespace gdi::baked {\n\n", argv[1]);
-    bool ok = writeFace(out, "system", argv[1], gdi::freetype::kSystem) &&
-              writeFace(out, "fixed", argv[1], gdi::freetype::kFixed);
+                      "#include \"gdi/font_baked.h\"\n\n"
+                      "// The faces of the other DPIs go in a section of their own, off the\n"
+                      "// pages that a start at 96 DPI touches.\n"
+                      "#define kOtherDpis __attribute__((section(\"forkopen_hidpi_faces\")))\n\n"
+                      "namespace gdi::baked {\n\n", argv[1]);
+    bool ok = writeFaces(out, argv[1]);
     std::fprintf(out, "}  // namespace gdi::baked\n");
     if (std::fclose(out) != 0 || !ok) {
         std::fprintf(stderr, "font_bake: cannot write %s\n", argv[2]);

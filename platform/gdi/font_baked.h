@@ -1,5 +1,5 @@
-// The built-in raster copy of the two faces at 96 DPI, characters U+0000 to
-// U+00FF: FreeType's own rendering, made once by the build's font_bake
+// The built-in raster copy of the two faces at the DPIs desktops use most
+// (100, 125, 150 and 200 per cent), characters U+0000 to U+00FF: FreeType's own rendering, made once by the build's font_bake
 // tool (into font_baked.cpp in the build tree), the way the 3.x system
 // font was a raster font.  A face is empty (count 0) when the build found
 // no font files.
@@ -26,6 +26,10 @@ struct Face {
     const uint8_t *pixels;
 };
 
-extern const Face system, fixed;
+constexpr int kDpis[] = {96, 120, 144, 192};
+constexpr int kDpiCount = sizeof kDpis / sizeof kDpis[0];
+
+// One for each of kDpis, in any order.
+extern const Face system[kDpiCount], fixed[kDpiCount];
 
 }  // namespace gdi::baked

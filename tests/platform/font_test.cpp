@@ -2,6 +2,7 @@
 // a dense screen; measuring; bytes that are not UTF-8; mnemonics; and what
 // happens when the font files are missing.
 #include "gdi/font.h"
+#include "gdi/font_baked.h"
 
 #include <gtest/gtest.h>
 
@@ -230,16 +231,13 @@ private:
     std::optional<std::string> saved_;
 };
 
-// At 96 DPI the faces are the raster copy the build made, which must be
-// exactly what FreeType draws from the same files: every metric, advance
-// and pixel of U+0000 to U+00FF, and the characters beyond it still drawn.
+// At the common DPIs the faces are the raster copy the build made, which
+// must be exactly what FreeType draws from the same files: every metric,
+// advance and pixel of U+0000 to U+00FF, and the characters beyond it
+// still drawn.
 TEST_F(FontTest, BuiltInFacesAreFreeTypesOwnRendering) {
-    Font::setDpi(96);
-    ASSERT_TRUE(Font::builtIn(Face::System));
-    ASSERT_TRUE(Font::builtIn(Face::Fixed));
-    Font::setDpi(192);
+    Font::setDpi(110);
     EXPECT_FALSE(Font::builtIn(Face::System));
-    Font::setDpi(96);
 
     struct Seen {
         gdi::Metrics metrics;
@@ -249,7 +247,7 @@ TEST_F(FontTest, BuiltInFacesAreFreeTypesOwnRendering) {
     auto look = [](Face face) {
         Seen seen;
         seen.metrics = Font::get(face).metrics();
-        for (int cp = 0; cp < 256; cp++) {
+        for (int cp = 1; cp < 256; cp++) {
             std::string text;
             if (cp < 0x80) {
                 text = static_cast<char>(cp);
@@ -257,32 +255,37 @@ TEST_F(FontTest, BuiltInFacesAreFreeTypesOwnRendering) {
                 text += static_cast<char>(0xC0 | (cp >> 6));
                 text += static_cast<char>(0x80 | (cp & 0x3F));
             }
-            seen.advances.push_back(cp ? measure(face, text) : 0);
-            if (cp) seen.pictures.push_back(drawn(face, text + "\xe2\x82\xac"));  // and a euro
+            seen.advances.push_back(measure(face, text));
+            seen.pictures.push_back(drawn(face, text + "\xe2\x82\xac"));  // and a euro
         }
         return seen;
     };
-    for (Face face : {Face::System, Face::Fixed}) {
-        SCOPED_TRACE(face == Face::System ? "system" : "fixed");
-        Seen builtIn = look(face);
-        Seen rendered;
-        {
-            FontDirectory dir(FORKOPEN_FONT_DIR);
-            ASSERT_FALSE(Font::builtIn(face));
-            rendered = look(face);
-        }
-        const gdi::Metrics &a = builtIn.metrics, &b = rendered.metrics;
-        EXPECT_EQ(a.height, b.height);
-        EXPECT_EQ(a.ascent, b.ascent);
-        EXPECT_EQ(a.descent, b.descent);
-        EXPECT_EQ(a.internalLeading, b.internalLeading);
-        EXPECT_EQ(a.externalLeading, b.externalLeading);
-        EXPECT_EQ(a.aveCharWidth, b.aveCharWidth);
-        EXPECT_EQ(a.maxCharWidth, b.maxCharWidth);
-        EXPECT_EQ(builtIn.advances, rendered.advances);
-        for (size_t i = 0; i < builtIn.pictures.size(); i++) {
-            EXPECT_TRUE(builtIn.pictures[i].pixels == rendered.pictures[i].pixels)
-                << "U+" << std::hex << i + 1 << " is drawn otherwise";
+    for (int dpi : gdi::baked::kDpis) {
+        for (Face face : {Face::System, Face::Fixed}) {
+            SCOPED_TRACE(testing::Message() << (face == Face::System ? "system" : "fixed")
+                                            << " at " << dpi);
+            Font::setDpi(dpi);
+            ASSERT_TRUE(Font::builtIn(face));
+            Seen builtIn = look(face);
+            Seen rendered;
+            {
+                FontDirectory dir(FORKOPEN_FONT_DIR);
+                Font::setDpi(dpi);
+                ASSERT_FALSE(Font::builtIn(face));
+                rendered = look(face);
+            }
+            const gdi::Metrics &a = builtIn.metrics, &b = rendered.metrics;
+            EXPECT_EQ(a.height, b.height);
+            EXPECT_EQ(a.ascent, b.ascent);
+            EXPECT_EQ(a.descent, b.descent);
+            EXPECT_EQ(a.internalLeading, b.internalLeading);
+            EXPECT_EQ(a.externalLeading, b.externalLeading);
+            EXPECT_EQ(a.aveCharWidth, b.aveCharWidth);
+            EXPECT_EQ(a.maxCharWidth, b.maxCharWidth);
+            EXPECT_EQ(builtIn.advances, rendered.advances);
+            for (size_t i = 0; i < builtIn.pictures.size(); i++)
+                EXPECT_TRUE(builtIn.pictures[i].pixels == rendered.pictures[i].pixels)
+                    << "U+" << std::hex << i + 1 << " is drawn otherwise";
         }
     }
 }
