@@ -208,7 +208,8 @@ TEST_P(Editing, StoresWhatTheButtonMeansOrRefusesWithItsBox) {
             EXPECT_TRUE(Scenario::isMessageBox(box, c.caption, c.message)) << Scenario::boxText(box);
             // The box comes before anything is written.
             EXPECT_EQ(broadcasts, 0);
-            if (std::string(c.caption) == "Error") s.picture("message-box.png");
+            // One case makes the documentation's picture, whatever order they run in.
+            if (std::string(c.name) == "AddOfAListedSuffix") s.picture("message-box.png");
             s.key(VK_RETURN);
         });
     }
