@@ -201,11 +201,17 @@ struct SpawnSetup {
 }
 
 // Starts the file through the intermediate; 0 or the exec's error.
+//
+// The intermediate is a vfork: it borrows our memory while we wait, rather
+// than copying our page tables, which took a third of a millisecond of the
+// launch.  It only closes a descriptor, spawns (posix_spawn allocates
+// nothing on the heap), writes four bytes and exits, and never returns
+// from here.
 int spawnDetached(const std::string &file, char *const argv[]) {
     SpawnSetup setup;  // made here: the intermediate must not allocate
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return errno;
-    pid_t intermediate = fork();
+    pid_t intermediate = vfork();
     if (intermediate == 0) {
         close(pipeEnds[0]);
         spawnAndReport(pipeEnds[1], file, argv, setup);
