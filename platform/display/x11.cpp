@@ -328,19 +328,26 @@ void X11Backend::setTitle(NativeId id, const std::string &title) {
     for (Atom name : {atoms_.netWmName, atoms_.netWmIconName})
         XChangeProperty(dpy_, w->xid, name, atoms_.utf8, 8, PropModeReplace,
                         (const unsigned char *)utf8.data(), (int)utf8.size());
-    XFlush(dpy_);
 }
 
+// The icon is for the window manager's task list, which picks up a change
+// of it at any time: it goes out after the window's first paint.
 void X11Backend::setIcon(NativeId id, int w, int h, const uint32_t *argb) {
     NativeWindow *nw = find(id);
     if (!nw || w <= 0 || h <= 0 || !argb) return;
     // Format 32 properties travel as longs on the client side.
-    std::vector<unsigned long> data(2 + (size_t)w * h);
-    data[0] = w, data[1] = h;
-    for (size_t i = 0; i < (size_t)w * h; i++) data[2 + i] = argb[i];
-    XChangeProperty(dpy_, nw->xid, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                    (unsigned char *)data.data(), (int)data.size());
-    XFlush(dpy_);
+    nw->icon.assign(2 + (size_t)w * h, 0);
+    nw->icon[0] = w, nw->icon[1] = h;
+    for (size_t i = 0; i < (size_t)w * h; i++) nw->icon[2 + i] = argb[i];
+    if (nw->presented) sendIcon(*nw);
+}
+
+void X11Backend::sendIcon(NativeWindow &w) {
+    if (w.icon.empty()) return;
+    XChangeProperty(dpy_, w.xid, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char *)w.icon.data(), (int)w.icon.size());
+    w.icon.clear();
+    w.icon.shrink_to_fit();
 }
 
 XIC X11Backend::createIC(Window xid) {
@@ -350,9 +357,9 @@ XIC X11Backend::createIC(Window xid) {
 
 // What start-up can do without: the keyboard's repeat mode, the input
 // method (parsing the compose tables takes a millisecond or two) and the
-// cursors (the hourglass loads a
-// cursor theme).  They are made the first time the program waits, after its
-// first paint, so neither the first paint nor a launch pays for them.
+// cursors (the hourglass loads a cursor theme).  They are made the first
+// time the program waits, after its first paint, so neither the first paint
+// nor a launch pays for them.
 void X11Backend::finishSetUp() {
     if (setUpFinished_) return;
     setUpFinished_ = true;
@@ -450,6 +457,9 @@ void X11Backend::present(NativeId id, const Pixels &p, const Rect &dirty) {
         w->image->data = nullptr;
     }
     XFlush(dpy_);
+    // What waited for the first paint goes out with the next flush.
+    w->presented = true;
+    sendIcon(*w);
 }
 
 // A visual other than 24-bit 0xRRGGBB gets each pixel in its own layout.

@@ -19,6 +19,7 @@ constexpr EventKind kFocusOut = EventKind::FocusOut;
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace display::x11 {
 
@@ -30,6 +31,8 @@ struct NativeWindow {
     int ownUnmaps = 0;     // UnmapNotify events our own unmapping will bring
     XIC ic = nullptr;
     XImage *image = nullptr;  // wraps the layer's pixels while they go out
+    bool presented = false;           // since its first paint
+    std::vector<unsigned long> icon;  // _NET_WM_ICON's data until it goes out
 };
 
 class X11Backend final : public Backend {
@@ -96,6 +99,7 @@ private:
     XIC createIC(Window xid);
     ::Cursor cursorFor(int i);
     ::Cursor hourglass();
+    void sendIcon(NativeWindow &w);
     Window helper_ = 0;  // owns our selection and receives the ones we ask for
     ::Cursor cursors_[3] = {};
     bool ownsClipboard_ = false;
