@@ -87,10 +87,30 @@ calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
 has() { [[ -n $(get "$1" "$2") ]]; }
 
 n=(-n "$runs" -w "$warm")
-measure floor paint "${n[@]}" -- "$build/bench_floor"
+# The floor and Forkopen take turns, a few runs at a time, so that a change
+# in the shared machine's load falls on both alike and their ratio holds.
+# Each turn has its warm-up; the summary is over every run of all turns.
+turns=5
+per_turn=$(((runs + turns - 1) / turns))
+summarise() {  # LABEL: the -a file's runs as the watcher's own summary lines
+  sort -k1,1 -k2,2n "$tmp/raw/$1" 2>/dev/null | awk '
+    { v[$1, ++c[$1]] = $2 }
+    END { for (k in c) { n = c[k]; m = n % 2 ? v[k, (n + 1) / 2] : (v[k, n / 2] + v[k, n / 2 + 1]) / 2
+            printf "%s %.3f %.3f %.3f %d\n", k, m, v[k, 1], v[k, n], n } }' >"$tmp/out/$1"
+}
+mkdir -p "$tmp/raw"
+say "measuring floor and forkopen, taking turns"
+for ((turn = 0; turn < turns; turn++)); do
+  "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/floor" -- "$build/bench_floor" \
+    >/dev/null 2>>"$tmp/watch.log" || true
+  ((have_forkopen)) || continue
+  "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/forkopen" -- "$build/forkopen" "$tmp/X.DOC" \
+    >/dev/null 2>>"$tmp/watch.log" || true
+done
+summarise floor
 forkopen_works=0
 if ((have_forkopen)); then
-  measure forkopen paint "${n[@]}" -- "$build/forkopen" "$tmp/X.DOC"
+  summarise forkopen
   has forkopen first_paint_ms && forkopen_works=1
 fi
 peer_rows=(dmenu xmessage yad zenity)
@@ -155,7 +175,9 @@ fo_note=""
   echo
   echo "First paint: fork of the program to the first drawing inside its first mapped top-level"
   echo "window (DAMAGE on the root). Settled: to the last drawing before 300 ms of stillness."
-  echo "Memory: VmHWM read just before the program is killed."
+  echo "Memory: VmHWM read just before the program is killed. The floor and Forkopen take"
+  echo "$turns turns of $per_turn runs each, every turn after its own warm-up, so their ratio is"
+  echo "measured under the same load."
   echo
   echo "| program | first paint, ms | × floor | settled, ms | × floor | peak RSS, MB | × floor |"
   echo "|---|---|---|---|---|---|---|"

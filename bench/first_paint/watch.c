@@ -22,7 +22,9 @@
  *       -q quiet ms that ends a paint (300), -k key for launch ("b"),
  *       -r record file the recorder writes ($BENCH_RECORD), -v to print each
  *       paint run's moments on the clock, for lining them up with a trace.
- * It prints, per measure, "name median min max count" on standard output.
+ * It prints, per measure, "name median min max count" on standard output;
+ * -a FILE also appends every run's "name value" to FILE, so runs of several
+ * programs that took turns can be summed up together.
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -67,7 +69,7 @@ static Top tops[MAX_TOPS];
 static int topCount;
 static double lastDamageAt;
 static int runs = 10, warmups = 1, quietMs = 300, verbose;
-static const char *stdinPath, *recordPath, *launchKey = "b";
+static const char *stdinPath, *recordPath, *rawPath, *launchKey = "b";
 static Measure measures[MAX_MEASURES];
 static int measureCount;
 
@@ -283,6 +285,13 @@ static void record(int warm, const char *name, double value)
     }
     if (m->count < MAX_RUNS)
         m->values[m->count++] = value;
+    if (rawPath) {
+        FILE *raw = fopen(rawPath, "a");
+        if (!raw)
+            die("cannot append to the -a file");
+        fprintf(raw, "%s %.3f\n", name, value);
+        fclose(raw);
+    }
 }
 
 static void key(KeySym sym, Bool down)
@@ -472,7 +481,7 @@ int main(int argc, char **argv)
     const char *mode = argv[1];
     int opt;
     optind = 2;
-    while ((opt = getopt(argc, argv, "n:w:i:q:k:r:v")) != -1) {
+    while ((opt = getopt(argc, argv, "n:w:i:q:k:r:a:v")) != -1) {
         switch (opt) {
         case 'n': runs = atoi(optarg); break;
         case 'w': warmups = atoi(optarg); break;
@@ -480,6 +489,7 @@ int main(int argc, char **argv)
         case 'q': quietMs = atoi(optarg); break;
         case 'k': launchKey = optarg; break;
         case 'r': recordPath = optarg; break;
+        case 'a': rawPath = optarg; break;
         case 'v': verbose = 1; break;
         default: die("unknown option");
         }
