@@ -34,7 +34,7 @@ const char *fontDirectoryOverride() {
 }
 
 struct Glyph {
-    int left = 0, top = 0;
+    int left = 0, top = 0;  // of the bitmap, from the pen position on the baseline
     int width = 0, rows = 0;
     int advance = 0;
     const uint8_t *coverage = nullptr;  // width × rows, 0..255
