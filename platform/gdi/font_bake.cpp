@@ -4,7 +4,6 @@
 // empty faces, and the layer then asks FreeType at run time.
 #include <cstdio>
 #include <string>
-#include <ranges>
 
 #include "font_baked.h"
 #include "font_freetype.h"
@@ -50,11 +49,9 @@ bool writeFace(FILE *out, const char *name, const std::string &dir,
     return !std::ferror(out);
 }
 
-// The faces of one DPI side by side, 96 first: the pages a start at 96 DPI
-// touches lie together.
 bool writeFaces(FILE *out, const std::string &dir) {
     std::string system, fixed;
-    for (int dpi : std::views::reverse(gdi::baked::kDpis))
+    for (int dpi : gdi::baked::kDpis)
         if (!writeFace(out, "system", dir, gdi::freetype::kSystem, dpi, system) ||
             !writeFace(out, "fixed", dir, gdi::freetype::kFixed, dpi, fixed))
             return false;
