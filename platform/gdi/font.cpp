@@ -51,8 +51,8 @@ uint32_t blend(uint32_t under, uint32_t over, unsigned alpha) {
 
 class FaceFont : public Font {
 public:
-    FaceFont(const freetype::FaceSpec &spec, const baked::Face (&builtIn)[baked::kDpiCount])
-        : spec_(spec), builtIns_(builtIn) {}
+    FaceFont(const freetype::FaceFile &source, const baked::Face (&builtIn)[baked::kDpiCount])
+        : source_(source), builtIns_(builtIn) {}
 
     const Metrics &metrics() override {
         load();
@@ -115,7 +115,7 @@ private:
         triedRasterizer_ = true;
         const char *dir = fontDirectoryOverride();
         std::string error;
-        if (rasterizer_.open(dir ? dir : FORKOPEN_FONT_DIR, spec_, currentDpi, error)) return true;
+        if (rasterizer_.open(dir ? dir : FORKOPEN_FONT_DIR, source_, currentDpi, error)) return true;
         std::fprintf(stderr, "forkopen: %s; text shows as boxes\n", error.c_str());
         return false;
     }
@@ -180,7 +180,7 @@ private:
         }
     }
 
-    const freetype::FaceSpec &spec_;
+    const freetype::FaceFile &source_;
     const baked::Face (&builtIns_)[baked::kDpiCount];
     const baked::Face *builtIn_ = nullptr;  // at the current DPI, if built in
     unsigned loaded_ = 0;

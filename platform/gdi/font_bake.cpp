@@ -15,10 +15,10 @@ constexpr uint32_t kCount = 256;
 // Writes the face's glyphs and pixels at one DPI as arrays NAME_DPI, and
 // the Face that refers to them into faces.
 bool writeFace(FILE *out, const char *name, const std::string &dir,
-               const gdi::freetype::FaceSpec &spec, int dpi, std::string &faces) {
+               const gdi::freetype::FaceFile &source, int dpi, std::string &faces) {
     gdi::freetype::Rasterizer face;
     std::string error;
-    if (!face.open(dir, spec, dpi, error)) {
+    if (!face.open(dir, source, dpi, error)) {
         std::fprintf(stderr, "font_bake: %s; the %s face at %d DPI is left to FreeType at run time\n",
                      error.c_str(), name, dpi);
         faces += "    {" + std::to_string(dpi) + ", {}, 0, nullptr, nullptr},\n";

@@ -50,7 +50,7 @@ FT_Face asFace(void *face) { return static_cast<FT_Face>(face); }
 
 }  // namespace
 
-bool Rasterizer::open(const std::string &directory, const FaceSpec &spec, int dpi,
+bool Rasterizer::open(const std::string &directory, const FaceFile &source, int dpi,
                       std::string &error) {
     close();
     const Library *lib = library();
@@ -58,14 +58,14 @@ bool Rasterizer::open(const std::string &directory, const FaceSpec &spec, int dp
         error = "FreeType (libfreetype.so.6) cannot be loaded";
         return false;
     }
-    std::string path = directory + "/" + spec.file;
+    std::string path = directory + "/" + source.file;
     FT_Face face = nullptr;
     if (lib->newFace(lib->handle, path.c_str(), 0, &face) != 0) {
         error = "cannot open the font " + path;
         return false;
     }
     face_ = face;
-    FT_F26Dot6 size = (spec.size64 * dpi + kBaseDpi / 2) / kBaseDpi;
+    FT_F26Dot6 size = (source.size64 * dpi + kBaseDpi / 2) / kBaseDpi;
     lib->setCharSize(face, 0, size, 72, 72);  // at 72 DPI points are pixels
     const FT_Size_Metrics &m = face->size->metrics;
     metrics_ = {};
@@ -80,7 +80,7 @@ bool Rasterizer::open(const std::string &directory, const FaceSpec &spec, int dp
     // face's is its cell.
     Bitmap x;
     render('x', x);
-    metrics_.aveCharWidth = spec.proportional ? scaled(kLayoutWidth, dpi) : x.advance;
+    metrics_.aveCharWidth = source.proportional ? scaled(kLayoutWidth, dpi) : x.advance;
     metrics_.maxCharWidth = static_cast<int>((m.max_advance + 63) >> 6);
     return true;
 }

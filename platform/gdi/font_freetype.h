@@ -14,7 +14,7 @@
 
 namespace gdi::freetype {
 
-struct FaceSpec {
+struct FaceFile {
     const char *file;
     int size64;  // in 64ths of a pixel at 96 DPI
     bool proportional;
@@ -26,8 +26,8 @@ struct FaceSpec {
 // make its 16-pixel line.  The monospace face needs 11 pixels for a 7-pixel
 // cell.  Everything scales with the DPI.
 constexpr int kBaseDpi = 96;
-constexpr FaceSpec kSystem{"DejaVuSans-Bold.ttf", 652, true};
-constexpr FaceSpec kFixed{"DejaVuSansMono-Bold.ttf", 11 * 64, false};
+constexpr FaceFile kSystem{"DejaVuSans-Bold.ttf", 652, true};
+constexpr FaceFile kFixed{"DejaVuSansMono-Bold.ttf", 11 * 64, false};
 constexpr int kLayoutWidth = 7;
 constexpr int kLineHeight = 16;
 
@@ -47,9 +47,9 @@ public:
     Rasterizer &operator=(const Rasterizer &) = delete;
     ~Rasterizer() { close(); }
 
-    // Opens directory/spec.file at the spec's size for the DPI.  False, with
+    // Opens directory/source.file at its size for the DPI.  False, with
     // the reason in error, when FreeType or the file cannot be had.
-    bool open(const std::string &directory, const FaceSpec &spec, int dpi, std::string &error);
+    bool open(const std::string &directory, const FaceFile &source, int dpi, std::string &error);
     void close();
     bool isOpen() const { return face_ != nullptr; }
 
