@@ -10,15 +10,15 @@
 namespace user {
 namespace {
 
-struct Parts {
+struct CaptionBoxes {
     RECT caption{};   // window coordinates, without the line below it
     RECT sysBox{};    // empty without WS_SYSMENU
     RECT minBox{};    // empty without WS_MINIMIZEBOX
 };
 
-Parts parts(const Window &w) {
+CaptionBoxes captionBoxes(const Window &w) {
     const look::Metrics &m = look::metrics();
-    Parts p;
+    CaptionBoxes p;
     if (!hasCaption(w)) return p;
     int width = w.rect.right - w.rect.left;
     p.caption = {m.border, m.border, width - m.border, m.border + m.caption - 1};
@@ -67,7 +67,7 @@ void drawMinimizeBox(gdi::Surface &s, const gdi::Box &b, const gdi::Box &clip, b
 }
 
 void drawCaption(Window &w, gdi::Surface &s, POINT o, const gdi::Box &clip) {
-    Parts p = parts(w);
+    CaptionBoxes p = captionBoxes(w);
     bool active = w.active;
     s.fill(box(p.caption, o), active ? look::kActiveCaption : look::kInactiveCaption, clip);
     s.hline(o.x + p.caption.left, o.x + p.caption.right, o.y + p.caption.bottom, look::kBlack, clip);
@@ -89,7 +89,7 @@ void drawCaption(Window &w, gdi::Surface &s, POINT o, const gdi::Box &clip) {
 }  // namespace
 
 RECT systemMenuBox(const Window &w) {
-    Parts p = parts(w);
+    CaptionBoxes p = captionBoxes(w);
     return {w.rect.left + p.sysBox.left, w.rect.top + p.sysBox.top, w.rect.left + p.sysBox.right,
             w.rect.top + p.sysBox.bottom + 1};
 }
@@ -138,7 +138,7 @@ LRESULT hitTest(Window &w, int sx, int sy) {
     if (x < 0 || y < 0 || x >= width || y >= height) return HTNOWHERE;
     if (inside(c, x, y)) return HTCLIENT;
     if (inside(scrollBarRect(w), x, y)) return HTVSCROLL;
-    Parts p = parts(w);
+    CaptionBoxes p = captionBoxes(w);
     if (inside(p.sysBox, x, y)) return HTSYSMENU;
     if (inside(p.minBox, x, y)) return HTMINBUTTON;
     RECT cap = p.caption;
@@ -163,7 +163,7 @@ void nonClientButtonDown(HWND hwnd, int hit, int sx, int sy) {
     if (hit != HTCAPTION && hit != HTMINBUTTON) return;
     if (!isTopLevel(*w)) return;
     RECT start = w->rect;
-    Parts p = parts(*w);
+    CaptionBoxes p = captionBoxes(*w);
     bool pressed = hit == HTMINBUTTON;
     auto drawMin = [&](bool down) {
         Window *t = find(hwnd);
