@@ -24,6 +24,15 @@ fail() {
   exit 1
 }
 
+# use_profile [TEXT]: puts the built programs first on PATH and makes $WININI a profile of the
+# test's own, holding TEXT (printf's format: \n for a line break; empty by default).
+use_profile() {
+  export PATH="$FORKOPEN_BUILD:$PATH"
+  export WININI="$E2E_TMP/win.ini"
+  # shellcheck disable=SC2059
+  printf "${1:-}" >"$WININI"
+}
+
 # start_xvfb [WxH]: starts Xvfb (default 1024x768, 24-bit) on a free display, exports DISPLAY.
 # Returns once the server accepts connections, and it keeps accepting them for the test's life.
 start_xvfb() {

@@ -8,9 +8,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768
 start_openbox
 make_recorder "$E2E_TMP" write
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n' >"$WININI"
+use_profile '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n'
 
 forkopen 'D:\DOCS\LETTER.DOC' &
 pid=$!
