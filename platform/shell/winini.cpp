@@ -5,6 +5,7 @@
 //   winini set SECTION KEY VALUE       stores the value
 //   winini keys SECTION                the key names, one a line; a missing section exits 1
 #include "kernel/profile.h"
+#include "shell/options.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,13 +14,20 @@
 
 namespace {
 
-int usage() {
-    std::fputs("usage: winini get SECTION KEY [DEFAULT]\n"
-               "       winini set SECTION KEY VALUE\n"
-               "       winini keys SECTION\n",
-               stderr);
-    return 2;
-}
+const shell::Tool kTool = {
+    "winini",
+    "usage: winini get SECTION KEY [DEFAULT]\n"
+    "       winini set SECTION KEY VALUE\n"
+    "       winini keys SECTION\n",
+    "Reads and writes WIN.INI, the file named by $WININI, else win.ini in\n"
+    "$XDG_CONFIG_HOME or ~/.config.  Section and key names match in any case.\n"
+    "  get    prints the value; a missing key prints DEFAULT and exits 1\n"
+    "  set    stores the value, keeping every other line of the file\n"
+    "  keys   prints the section's key names, one a line; a missing section exits 1\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "  --         ends the options\n",
+};
 
 void printLine(const std::string &text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -48,18 +56,23 @@ int keys(const char *section) {
 
 }  // namespace
 
+// The words after the command are names and values as they stand, so a
+// value beginning with "-" needs no "--".
 int main(int argc, char **argv) {
-    if (argc < 2) return usage();
-    std::string command = argv[1];
+    std::vector<const char *> words;
+    if (int done = shell::readOptions(argc, argv, kTool, words); done >= 0) return done;
+    if (words.empty()) return shell::badUsage(kTool, nullptr);
+    std::string command = words[0];
+    size_t count = words.size();
     int rc;
-    if (command == "get" && (argc == 4 || argc == 5))
-        rc = get(argv[2], argv[3], argc == 5 ? argv[4] : "");
-    else if (command == "set" && argc == 5)
-        rc = set(argv[2], argv[3], argv[4]);
-    else if (command == "keys" && argc == 3)
-        rc = keys(argv[2]);
+    if (command == "get" && (count == 3 || count == 4))
+        rc = get(words[1], words[2], count == 4 ? words[3] : "");
+    else if (command == "set" && count == 4)
+        rc = set(words[1], words[2], words[3]);
+    else if (command == "keys" && count == 2)
+        rc = keys(words[1]);
     else
-        return usage();
+        return shell::badUsage(kTool, nullptr);
     if (std::fflush(stdout) != 0) {
         std::fprintf(stderr, "winini: cannot write the output: %s\n", std::strerror(errno));
         return 1;

@@ -1,0 +1,47 @@
+// Starting programs, in three steps kept apart: reading WinExec's command
+// into words, finding the program file for a name, and making the
+// process.  WinExec is the three in a row; the shell's opener makes words
+// of its own and starts them with start().
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace exec {
+
+// The words of WinExec's "PROGRAM FILENAME": the program, up to the first
+// blank or tab, and when anything follows the blanks and tabs after it,
+// that whole rest as the one argument, blanks, quotes and all.  A rest
+// beginning with "-" is a relative name that a program would take for an
+// option, so it is handed over as the absolute path of that name.
+std::vector<std::string> commandWords(const std::string &command);
+
+// The spellings of a program name to try, in order: as written, without a
+// DOS suffix (.EXE, .COM, .BAT, .PIF), then that in lower case; then the
+// same for the part after the last backslash or colon of a DOS path.
+std::vector<std::string> spellings(const std::string &name);
+
+// The directories of $PATH in order.  An empty entry is skipped: the
+// current directory is searched only where "." is written.
+std::vector<std::string> searchPath();
+
+// Finds the file to run for a program name: a name with a slash is a path,
+// any other is looked for in searchPath().  Returns 0 with the file and the
+// spelling that found it (the program's name for itself), else the errno
+// value that says why nothing could be run.
+int find(const std::string &name, std::string &file, std::string &spelling);
+
+// Starts words[0], found as find() does, with the other words as its
+// arguments.  The result is WinExec's: 33 when the program was started,
+// else the code of the reason (2 not found, 5 not allowed, 8 out of
+// memory or processes, 11 not a program, 0 anything else).
+WORD start(std::vector<std::string> words);
+
+// The one step that makes a process: starts file with argv on its own,
+// detached from us, and returns 0 or the error of the exec.  The fuzz
+// targets of the command parsing link a recording one in its place.
+int spawnDetached(const std::string &file, char *const argv[]);
+
+}  // namespace exec
