@@ -23,6 +23,10 @@ foreach(fuzz_source ${FUZZ_SOURCES})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_include_directories(${target} PRIVATE platform platform/include forkopen tests)
   target_link_libraries(${target} PRIVATE forkopen_program platform)
+  # The opener's main() tells of failures in a box when there is a display.
+  if(target STREQUAL "winopen_fuzz")
+    target_link_libraries(${target} PRIVATE platform_x11)
+  endif()
   add_test(NAME fuzz.${target}
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --build ${CMAKE_BINARY_DIR}
       --seconds ${FUZZ_SECONDS} ${target})
