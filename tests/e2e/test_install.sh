@@ -47,7 +47,7 @@ for program in forkopen winopen winini; do
   grep -qE '\.debug_info|\.symtab' <<<"$sections" && fail "$program is not stripped"
   grep -q '\.gnu_debuglink' <<<"$sections" || fail "$program has no link to its debug symbols"
   symbols=$prefix/bin/.debug/$program.debug
-  readelf -S "$symbols" | grep -q '\.debug_info' || fail "$symbols holds no debug symbols"
+  readelf -S "$symbols" 2>/dev/null | grep -q '\.debug_info' || fail "$symbols holds no debug symbols"
   [[ "$(build_id "$symbols")" == "$(build_id "$prefix/bin/$program")" ]] || fail "$symbols is not $program's"
 done
 size=$(stat -c %s "$prefix/bin/forkopen")
