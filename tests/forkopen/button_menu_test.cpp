@@ -97,8 +97,7 @@ TEST(ButtonMenu, LettersDoNothingWithDisplayPathOn) {
         s.key(VK_ESCAPE);
     });
     EXPECT_EQ(s.run("LETTER.DOC"), 0);
-    EXPECT_TRUE(s.started("write", 0).empty());
-    EXPECT_TRUE(s.started("notepad", 0).empty());
+    Scenario::nothingStarted();
 }
 
 TEST(ButtonMenu, IdsOutsideTheSlotsAreIgnored) {
