@@ -126,13 +126,17 @@ static char *FieldText(HWND field)
 
 // A suffix name holds no blank, so a blank typed after the suffix starts
 // the programs: "doc notepad write" typed in one go lands in both fields,
-// the blank with the programs.  The field takes SUFFIX_NAME_CHARS
+// the blank with the programs, as it did when the third character moved
+// on (and no fourth character goes astray into the programs any more).  The field takes SUFFIX_NAME_CHARS
 // characters; what would make it longer is not taken.
 LRESULT SUFFIXPROC(HWND field, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CHAR && wParam == ' ') {
+        // As Tab would, the move selects what the field holds, so the
+        // programs typed next replace the ones shown.
         HWND programs = GetNextDlgTabItem(GetParent(field), field, FALSE);
         SetFocus(programs);
+        SendMessage(programs, EM_SETSEL, 0, MAKELONG(0, -1));
         return SendMessage(programs, message, wParam, lParam);
     }
     if (message != WM_CHAR && message != WM_KEYDOWN && message != WM_PASTE)
