@@ -63,6 +63,20 @@ static LPCSTR NameRefusalOf(LPCSTR name)
     return NULL;
 }
 
+// The opened file spells its suffix as its name has it, the name is in
+// capitals: jpég is JPÉG, as doc is DOC.  Without a file the suffix is
+// the empty text, which no name is.
+static BOOL IsOpenedSuffix(LPCSTR name)
+{
+    char opened[SUFFIX_NAME_SIZE];
+
+    if (lstrlen(suffix) >= (int)sizeof opened)
+        return FALSE;
+    lstrcpy(opened, suffix);
+    AnsiUpper(opened);
+    return lstrcmp(opened, name) == 0;
+}
+
 // The [Extensions] command for the count of programs.
 static void FormAssociation(HWND dialog, int16_t count, LPCSTR programs, LPCSTR name,
                             char (&association)[ASSOCIATION_SIZE])
@@ -138,7 +152,7 @@ void EditAssociation(HWND dialog, WORD command)
     }
     // Even a refused command on the opened suffix makes the main window
     // read its list again: the user may have seen it differ.
-    if (EqualNoCase(name, suffix))
+    if (IsOpenedSuffix(name))
         currentSuffixTouched = 1;
     // A list cut to the buffer would end in half a name.
     if (command != IDC_DELETE

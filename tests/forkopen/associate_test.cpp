@@ -377,6 +377,24 @@ TEST(AssociateDialog, ForALongSuffixSelectsItsOwnEntry) {
     EXPECT_EQ(s.run("/home/me/report.docx"), 0);
 }
 
+// A suffix with a letter beyond A to Z is the opened one all the same:
+// its entry is chosen, and its Change rebuilds the buttons.
+TEST(AssociateDialog, ALetterBeyondAToZIsTheOpenedSuffix) {
+    Scenario s("[forkopen]\nJP\xC3\x89G=NOTEPAD.EXE WRITE.EXE\n");
+    s.then(openAssociate).then([&] {
+        EXPECT_EQ(field(IDC_SUFFIX), "JP\xC3\x89G");
+        s.key(VK_TAB, display::ModShift);
+    });
+    s.then([&] { s.type("wp51 zed"); });
+    s.then([&] { s.key('C', display::ModAlt); });
+    s.then([&] { s.key(VK_ESCAPE); });
+    s.then([&] {
+        EXPECT_EQ(Scenario::childTexts(Scenario::mainWindow()), (std::vector<std::string>{"&wp51", "&zed"}));
+        s.key(VK_ESCAPE);
+    });
+    EXPECT_EQ(s.run("/home/me/photo.jp\xC3\xA9g"), 0);
+}
+
 // A list copied one name a line keeps every name.
 TEST(AssociateDialog, ProgramsPastedOneALineKeepEveryName) {
     Scenario s("");
