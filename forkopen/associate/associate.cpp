@@ -127,8 +127,9 @@ static char *FieldText(HWND field)
 // A suffix name holds no blank, so a blank typed after the suffix starts
 // the programs: "doc notepad write" typed in one go lands in both fields,
 // the blank with the programs, as it did when the third character moved
-// on (and no fourth character goes astray into the programs any more).  The field takes SUFFIX_NAME_CHARS
-// characters; what would make it longer is not taken.
+// on, and the x of docx no longer goes astray into the programs.  The
+// field takes SUFFIX_NAME_CHARS characters; what would make it longer is
+// not taken.
 LRESULT SUFFIXPROC(HWND field, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CHAR && wParam == ' ') {

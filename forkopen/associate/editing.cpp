@@ -13,8 +13,9 @@
 #include "associate/entries.h"
 
 // The suffix field holds SUFFIX_NAME_CHARS characters, or a longer key
-// copied from the list, which is no suffix name either way.
-#define SUFFIX_TEXT_SIZE SUFFIX_NAME_SIZE
+// copied from the list: room for one character more shows it too long,
+// rather than cutting it to a name that is another key.
+#define SUFFIX_TEXT_SIZE (SUFFIX_NAME_SIZE + 4)
 #define PROGRAMS_TEXT_SIZE 160
 // The programs followed by " ^." and the name, or our own command.
 #define ASSOCIATION_SIZE (PROGRAMS_TEXT_SIZE + 3 + SUFFIX_NAME_SIZE)

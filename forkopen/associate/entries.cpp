@@ -69,7 +69,7 @@ static char *FormEntry(LPCSTR key, LPCSTR programs, int column)
     return entry;
 }
 
-// The column the entries are formed in now, and the one their keys need.
+// The column the entries are formed in now.
 static int FormedColumn(void)
 {
     char *entry = EntryText(0);
@@ -82,6 +82,7 @@ static int FormedColumn(void)
     return column;
 }
 
+// The column their keys need: three characters, or the longest key.
 static int NeededColumn(void)
 {
     int column = SHORT_COLUMN;

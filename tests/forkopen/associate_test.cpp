@@ -320,6 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"DeleteOfASelectedLongKey", kDocAndDocx, 2, nullptr, nullptr, IDC_DELETE, nullptr, nullptr,
              {kBat, "DOC   NOTEPAD.EXE WRITE.EXE"}, "", "", nullptr,
              storedWith("DOCX=\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nDOC=NOTEPAD.EXE WRITE.EXE\nDOCX=\n"), 1},
+        // A key longer than a suffix name, written by hand, is listed and
+        // loaded whole, and is no suffix name: nothing is done to it.
+        Edit{"DeleteOfAKeyTooLongForASuffix", kProfile + "ABCDEFGHIJKLMNOPQRST=A.EXE B.EXE\n", 1, nullptr, nullptr,
+             IDC_DELETE, "Error", kNoSuffix, {std::string(17, ' ') + kBat, "ABCDEFGHIJKLMNOPQRST   A.EXE B.EXE"},
+             "ABCDEFGHIJKLMNOPQRST", "A.EXE B.EXE", "ABCDEFGHIJKLMNOPQRST   A.EXE B.EXE", "", 0},
         // Names WIN.INI cannot hold as keys, and the option keys.
         Edit{"BracketsInTheSuffix", kProfile, -1, "[x]", "A.EXE B.EXE", IDC_ADD, "Error", kKeyCharacters, {kBat}, "[x]",
              "A.EXE B.EXE", "", "", 0},
