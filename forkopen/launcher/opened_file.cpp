@@ -68,7 +68,7 @@ static LPCSTR BaseName(void)
 }
 
 // The suffix is what follows the last dot of the base name, as the
-// desktop sees a file's type: report.docx is DOCX, archive.tar.gz is GZ.
+// desktop sees a file's type: docx for report.docx, gz for archive.tar.gz.
 // A dot in a directory's name is no part of it, a leading dot marks a
 // hidden file (.bashrc) rather than a suffix, and a name that ends in a
 // dot, or whose text after it is longer than a suffix name, has none.
