@@ -8,9 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 make_recorder "$E2E_TMP" zed
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '[Extensions]\nDOC=forkopen.exe ^.DOC\n\n[forkopen]\ndoc=NOTEPAD.EXE WRITE.EXE\n' >"$WININI"
+use_profile '[Extensions]\nDOC=forkopen.exe ^.DOC\n\n[forkopen]\ndoc=NOTEPAD.EXE WRITE.EXE\n'
 
 # expect_profile TEXT: WIN.INI holds exactly TEXT (printf escapes).
 expect_profile() {
