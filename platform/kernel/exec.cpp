@@ -19,6 +19,8 @@ namespace {
 constexpr WORD kStarted = 33;
 const char kBlanks[] = " \t";
 
+std::vector<std::string> started;
+
 // The results below 33, chosen from the reason as the platform's codes say:
 //   2  the program was not found
 //   5  it was found but may not be executed
@@ -82,10 +84,17 @@ WORD start(std::vector<std::string> words) {
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     int error = spawnDetached(file, argv.data());
-    return error == 0 ? kStarted : errorCode(error);
+    if (error != 0) return errorCode(error);
+    std::string record = file;
+    for (size_t i = 1; i < words.size(); i++) record += " " + words[i];
+    started.push_back(record);
+    return kStarted;
 }
 
 }  // namespace exec
+
+const std::vector<std::string> &kernel::startedPrograms() { return exec::started; }
+void kernel::forgetStartedPrograms() { exec::started.clear(); }
 
 // The show command is the window system's affair on Linux: the program
 // opens its windows as it sees fit.

@@ -45,3 +45,17 @@ WORD start(std::vector<std::string> words);
 int spawnDetached(const std::string &file, char *const argv[]);
 
 }  // namespace exec
+
+namespace kernel {
+
+// What was started, for the layer's tests and the program's.  A started
+// program runs in a process of its own and may take its time to show that
+// it ran; this record is written the moment start() starts it, so a check
+// that nothing was started can look when the start would have happened.
+// Each program started in this process, in order: the file that was run
+// and its arguments, each after a blank (WinExec's: none or the one).
+const std::vector<std::string> &startedPrograms();
+// Empties the record, for a test that starts programs by the million.
+void forgetStartedPrograms();
+
+}  // namespace kernel

@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int results[] = {0, 0, 0, ENOEXEC, EACCES, E2BIG, ENOMEM, EIO};
     fuzz::Spawn &spawn = fuzz::spawn;
     spawn = fuzz::Spawn{};
+    kernel::forgetStartedPrograms();
     spawn.result = in.PickValueInArray(results);
 
     const Named *named = nullptr;

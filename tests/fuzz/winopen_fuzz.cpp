@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzedDataProvider in(data, size);
     fuzz::Spawn &spawn = fuzz::spawn;
     spawn = fuzz::Spawn{};
+    kernel::forgetStartedPrograms();
     const int results[] = {0, 0, 0, ENOEXEC, EACCES, E2BIG};
     spawn.result = in.PickValueInArray(results);
 
