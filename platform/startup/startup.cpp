@@ -2,14 +2,18 @@
 
 #include "gdi/font.h"
 #include "kernel/handles.h"
-#include "user/window.h"
+#include "user/controls/controls.h"
 
 namespace startup {
 
 HINSTANCE start(std::unique_ptr<display::Backend> backend) {
     gdi::Font::setDpi(backend->dpi());
     display::install(std::move(backend));
-    user::startUp();
+    // The classes are the process's, registered once however often a
+    // test starts the platform again.
+    static bool registered = false;
+    if (!registered) controls::registerClasses(0);
+    registered = true;
     static int instanceObject;
     return handles::allocate(handles::Kind::Instance, &instanceObject);
 }

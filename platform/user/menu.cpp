@@ -380,6 +380,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
         return 0;
     }
     if (!menuOf(w->systemMenu)) {
+        dropSystemMenu = [](HWND gone) { GetSystemMenu(gone, TRUE); };
         w->systemMenu = newMenu();
         if (Menu *m = menuOf(w->systemMenu)) fillStandard(*m);
     }

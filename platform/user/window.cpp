@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 
-#include "controls/controls.h"
 #include "gdi/dc.h"
 #include "kernel/handles.h"
 #include "look.h"
@@ -105,7 +104,7 @@ void destroyTree(HWND hwnd) {
         auto &c = p->children;
         c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
     }
-    GetSystemMenu(hwnd, TRUE);  // the window's own copy of the menu goes with it
+    if (w->systemMenu && dropSystemMenu) dropSystemMenu(hwnd);  // its own copy goes with it
     if (w->native) display::current()->destroy(w->native);
     topLevelList.erase(std::remove(topLevelList.begin(), topLevelList.end(), hwnd),
                        topLevelList.end());
@@ -114,6 +113,8 @@ void destroyTree(HWND hwnd) {
 }
 
 }  // namespace
+
+void (*dropSystemMenu)(HWND hwnd) = nullptr;
 
 Window *find(HWND hwnd) { return handles::get<Window>(handles::Kind::Window, hwnd); }
 
@@ -172,19 +173,21 @@ POINT clientOrigin(const Window &w) {
     return {o.x + c.left, o.y + c.top};
 }
 
+void markDirty(Window &w, const gdi::Box &box) {
+    Window *top = topLevelOf(w.hwnd);
+    if (!top) return;
+    top->dirty = top->dirty.unite(box.intersect(top->surface.bounds()));
+}
+
 LRESULT call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window *w = find(hwnd);
     if (!w) return 0;
+    // A window whose procedure was freed under it still gets the default
+    // handling.  This is the core's one call upward, and it goes through
+    // the API as a procedure's own call to DefWindowProc would.
     WNDPROCFN proc = procs::windowProc(w->proc);
     if (!proc) return DefWindowProc(hwnd, message, wParam, lParam);
     return proc(hwnd, message, wParam, lParam);
-}
-
-void startUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    controls::registerClasses(0);
 }
 
 }  // namespace user
@@ -210,7 +213,6 @@ BOOL RegisterClass(const WNDCLASS *wc) {
 
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
-    startUp();
     Class *cls = findClass(className);
     if (!cls) return 0;
     if ((style & WS_CHILD) && !find(parent)) return 0;

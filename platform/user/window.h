@@ -53,7 +53,7 @@ struct Window {
     display::NativeId native = 0;
     gdi::Surface surface;
     gdi::Box dirty;                // surface coordinates, to present
-    HMENU systemMenu = 0;
+    HMENU systemMenu = 0;          // its own copy, made by GetSystemMenu
 
     ScrollBar vscroll;
     std::vector<uint8_t> extra;
@@ -74,13 +74,20 @@ RECT clientInWindow(const Window &w);
 // Where the window's corner lies on its top-level window's surface.
 POINT windowOrigin(const Window &w);
 POINT clientOrigin(const Window &w);  // on the surface
+// What was drawn on the top-level window's surface, to present.  Below the
+// painting, so the frame's and scroll bars' drawing need nothing of it.
+void markDirty(Window &w, const gdi::Box &surfaceBox);
 
 LRESULT call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// How a window's own copy of the system menu goes with the window: set by
+// the menus when they make the first copy, so the core, below them, calls
+// no menu code.
+extern void (*dropSystemMenu)(HWND hwnd);
 
 // Painting (paint.cpp).
 void invalidateClient(Window &w, const RECT *rect, bool erase);
 void invalidateAll(Window &w);  // frame and client, and the children
-void markDirty(Window &w, const gdi::Box &surfaceBox);
 HWND nextToPaint();             // pre-order, parents before children
 void paintFrame(Window &w);     // draws the non-client area now
 void presentAll();
@@ -92,6 +99,12 @@ void activate(HWND hwnd, int how);
 void deactivate(HWND hwnd);
 void focusGone(HWND destroyed);
 HWND activeWindow();
+
+// Posted messages (queue.cpp), below both the loop and the input that
+// posts some of them.
+bool takePosted(MSG &msg);  // the oldest for a live window; a broadcast is spread first
+bool hasPosted();
+bool takeQuit(int &exitCode);  // once after PostQuitMessage
 
 // Input (input.cpp).
 void translate(const display::Event &e);
@@ -118,8 +131,6 @@ bool waitForInput(int timeoutMs);
 // The system menu, opened and tracked (menu.cpp).  Returns after the
 // chosen command, if any, was sent.
 void trackSystemMenu(HWND hwnd, bool byKeyboard);
-
-void startUp();
 
 // Handles one message without waiting for one: false when there was none
 // (quit set when it was WM_QUIT).  Tests pump with it until idle.
