@@ -60,6 +60,7 @@ struct Window {
 };
 
 Window *find(HWND hwnd);
+Class *findClass(LPCSTR name);  // without regard to case; null when none
 bool isTopLevel(const Window &w);
 Window *topLevelOf(HWND hwnd);
 // Every top-level window, in creation order.
