@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The rules of which part may use which, checked on the sources (includes)
+# and on the built objects (calls: what one file's object needs that
+# another's defines):
+#   - no file of kernel/, the bottom layer, includes user/, gdi/ or display/;
+#   - no file of USER below the menus and the controls calls into them:
+#     the window core (windows, classes, window words, sending and posting,
+#     painting, focus, procedure instances, look, cursors) and the input,
+#     the loop and the frame that rest on it;
+#   - associate/ includes and calls nothing of launcher/: the dialog says
+#     that the current suffix changed and the launcher rebuilds.
+# A rule marked pending is checked and shown but does not fail the run yet.
+#
+# scripts/check_dependencies.sh [BUILD_DIR]   (build/ unless given)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+user_objects=$build/CMakeFiles/platform.dir/platform/user
+program_objects=$build/CMakeFiles/forkopen_program.dir/forkopen
+
+core="window class window_words queue paint focus procs look cursor input message nonclient scrollbar"
+associate_pending=yes  # until associate/ stops calling the launcher's rebuild
+
+broken=0
+
+# report RULE PENDING FINDINGS: prints what breaks the rule, if anything.
+report() {
+  local rule=$1 pending=$2 findings=$3
+  if [[ -z "$findings" ]]; then
+    echo "dependencies: ok: $rule"
+  elif [[ "$pending" == yes ]]; then
+    echo "dependencies: pending (not failing yet): $rule"
+    sed 's/^/  /' <<<"$findings"
+  else
+    echo "dependencies: BROKEN: $rule"
+    sed 's/^/  /' <<<"$findings"
+    broken=1
+  fi
+}
+
+# includes PATTERN FILE...: the include lines of the files that match.
+includes() {
+  local pattern=$1
+  shift
+  grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($pattern)" "$@" || true
+}
+
+# calls "FROM OBJECTS" "TO OBJECTS": each symbol a FROM object needs that a
+# TO object defines, as "from.o -> symbol (to.o)".
+calls() {
+  local from=$1 to=$2 o
+  for o in $from $to; do
+    [[ -f "$o" ]] || echo "no object $o (a file renamed? build first)"
+  done
+  for o in $to; do
+    nm --defined-only -g "$o" | awk -v f="${o##*/}" '$2 ~ /^[TDBR]$/ { print $3, f }'
+  done | sort -u >"$tmp/defined"
+  for o in $from; do
+    nm -u "$o" | awk -v f="${o##*/}" '{ print $2, f }'
+  done | sort -u | join -o 2.2,1.1,1.2 "$tmp/defined" - |
+    while read -r user symbol owner; do
+      echo "$user -> $(c++filt "$symbol") ($owner)"
+    done
+}
+
+export LC_ALL=C
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+[[ -d "$user_objects" && -d "$program_objects" ]] || { echo "dependencies: no objects in $build: build first" >&2; exit 2; }
+
+report "kernel/ includes no user/, gdi/ or display/" no \
+  "$(includes '(\.\./)+|user/|gdi/|display/' platform/kernel/*)"
+
+core_sources=() core_objects=""
+for f in $core; do
+  core_sources+=("platform/user/$f.cpp")
+  core_objects+=" $user_objects/$f.cpp.o"
+done
+report "USER below the menus and controls includes no controls/" no \
+  "$(includes 'controls/|\.\./' "${core_sources[@]}")"
+report "USER below the menus and controls calls nothing of the controls or the menus" no \
+  "$(calls "$core_objects" "$(echo "$user_objects"/controls/*.cpp.o) $user_objects/menu.cpp.o")"
+
+report "associate/ includes nothing of launcher/" $associate_pending \
+  "$(includes 'launcher/|\.\./launcher/' forkopen/associate/*)"
+report "associate/ calls nothing of launcher/" $associate_pending \
+  "$(calls "$(echo "$program_objects"/associate/*.cpp.o)" "$(echo "$program_objects"/launcher/*.cpp.o)")"
+
+exit $broken
