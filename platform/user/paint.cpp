@@ -98,7 +98,9 @@ HWND nextToPaint() {
 }
 
 // The frame is drawn by nonclient.cpp, which calls nothing here back: what
-// it draws it marks dirty through the window itself.
+// it draws it marks dirty through the window itself.  (Its drags and the
+// scroll bar's run the loop, which paints through here: a modal loop
+// nested in a click, as a menu's is.)
 void paintFrame(Window &w) {
     w.ncDirty = false;
     drawFrame(w);
