@@ -3,12 +3,14 @@
 #include "gdi/font.h"
 #include "kernel/handles.h"
 #include "user/controls/controls.h"
+#include "user/window.h"
 
 namespace startup {
 
 HINSTANCE start(std::unique_ptr<display::Backend> backend) {
     gdi::Font::setDpi(backend->dpi());
     display::install(std::move(backend));
+    user::defaultProc = DefWindowProc;
     // The classes are the process's, registered once however often a
     // test starts the platform again.
     static bool registered = false;

@@ -98,9 +98,8 @@ HWND nextToPaint() {
 }
 
 // The frame is drawn by nonclient.cpp, which calls nothing here back: what
-// it draws it marks dirty through the window itself.  (Its drags and the
-// scroll bar's run the loop, which paints through here: a modal loop
-// nested in a click, as a menu's is.)
+// it draws it marks dirty through the window itself.  Its drags, which run
+// the loop that paints through here, are above in nonclient_track.cpp.
 void paintFrame(Window &w) {
     w.ncDirty = false;
     drawFrame(w);

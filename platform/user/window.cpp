@@ -92,6 +92,7 @@ void destroyTree(HWND hwnd) {
 }  // namespace
 
 void (*dropSystemMenu)(HWND hwnd) = nullptr;
+WNDPROCFN defaultProc = nullptr;
 
 Window *find(HWND hwnd) { return handles::get<Window>(handles::Kind::Window, hwnd); }
 
@@ -159,11 +160,8 @@ void markDirty(Window &w, const gdi::Box &box) {
 LRESULT call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window *w = find(hwnd);
     if (!w) return 0;
-    // A window whose procedure was freed under it still gets the default
-    // handling.  This is the core's one call upward, and it goes through
-    // the API as a procedure's own call to DefWindowProc would.
     WNDPROCFN proc = procs::windowProc(w->proc);
-    if (!proc) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!proc) return defaultProc ? defaultProc(hwnd, message, wParam, lParam) : 0;
     return proc(hwnd, message, wParam, lParam);
 }
 

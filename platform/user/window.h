@@ -81,6 +81,11 @@ void markDirty(Window &w, const gdi::Box &surfaceBox);
 
 LRESULT call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// What a window whose procedure was freed under it still gets: the default
+// handling, DefWindowProc, which is above the core (it runs the system
+// menu and the frame's loops); the start-up gives it.
+extern WNDPROCFN defaultProc;
+
 // How a window's own copy of the system menu goes with the window: set by
 // the menus when they make the first copy, so the core, below them, calls
 // no menu code.
@@ -116,10 +121,14 @@ void noteKeyMessage(const MSG &msg);
 // Non-client area (nonclient.cpp).
 LRESULT hitTest(Window &w, int screenX, int screenY);
 void drawFrame(Window &w);
-void nonClientButtonDown(HWND hwnd, int hit, int screenX, int screenY);
-void moveByKeyboard(HWND hwnd);
 // The system menu box, in screen coordinates, for the menu to drop from.
 RECT systemMenuBox(const Window &w);
+RECT minimizeBox(const Window &w);  // window coordinates; empty without one
+void drawMinimizeButton(Window &w, const RECT &minBox, bool pressed);
+
+// The frame's modal loops (nonclient_track.cpp).
+void nonClientButtonDown(HWND hwnd, int hit, int screenX, int screenY);
+void moveByKeyboard(HWND hwnd);
 
 // Scroll bars (scrollbar.cpp).
 RECT scrollBarRect(const Window &w);  // window coordinates; empty when hidden
