@@ -3,10 +3,13 @@
 # and on the built objects (calls: what one file's object needs that
 # another's defines):
 #   - no file of kernel/, the bottom layer, includes user/, gdi/ or display/;
+#   - USER's window core (windows, classes, window words, sending and
+#     posting, painting and the frame's drawing, focus, procedure
+#     instances, look, cursors) calls nothing above it: not the input, the
+#     loop, the modal loops, DefWindowProc, menus, dialogs or controls;
 #   - no file of USER below the menus and the controls calls into them:
-#     the window core (windows, classes, window words, sending and posting,
-#     painting, focus, procedure instances, look, cursors) and the input,
-#     the loop and the frame that rest on it;
+#     the window core, and the input, the loop and the frame's modal loops
+#     that rest on it;
 #   - associate/ includes and calls nothing of launcher/: the dialog says
 #     that the current suffix changed and the launcher rebuilds.
 # A rule marked pending is checked and shown but does not fail the run yet.
@@ -18,7 +21,8 @@ build=${1:-build}
 user_objects=$build/CMakeFiles/platform.dir/platform/user
 program_objects=$build/CMakeFiles/forkopen_program.dir/forkopen
 
-core="window class window_words queue paint focus procs look cursor input message nonclient scrollbar"
+core="window class window_words queue paint focus procs look cursor nonclient scrollbar"
+below_menus="$core input message nonclient_track scrollbar_track"
 associate_pending=yes  # until associate/ stops calling the launcher's rebuild
 
 broken=0
@@ -71,15 +75,24 @@ trap 'rm -rf "$tmp"' EXIT
 report "kernel/ includes no user/, gdi/ or display/" no \
   "$(includes '(\.\./)+|user/|gdi/|display/' platform/kernel/*)"
 
-core_sources=() core_objects=""
-for f in $core; do
-  core_sources+=("platform/user/$f.cpp")
-  core_objects+=" $user_objects/$f.cpp.o"
-done
+# objects NAMES: the USER objects of the named files.
+objects() {
+  local f
+  for f in "$@"; do echo "$user_objects/$f.cpp.o"; done
+}
+above_core=$(for o in "$user_objects"/*.cpp.o "$user_objects"/controls/*.cpp.o; do
+  name=${o#"$user_objects"/}
+  [[ " $core " == *" ${name%.cpp.o} "* ]] || echo "$o"
+done)
+report "USER's window core calls nothing above it" no \
+  "$(calls "$(objects $core)" "$above_core")"
+
+below_sources=()
+for f in $below_menus; do below_sources+=("platform/user/$f.cpp"); done
 report "USER below the menus and controls includes no controls/" no \
-  "$(includes 'controls/|\.\./' "${core_sources[@]}")"
+  "$(includes 'controls/|\.\./' "${below_sources[@]}")"
 report "USER below the menus and controls calls nothing of the controls or the menus" no \
-  "$(calls "$core_objects" "$(echo "$user_objects"/controls/*.cpp.o) $user_objects/menu.cpp.o")"
+  "$(calls "$(objects $below_menus)" "$(echo "$user_objects"/controls/*.cpp.o) $user_objects/menu.cpp.o")"
 
 report "associate/ includes nothing of launcher/" $associate_pending \
   "$(includes 'launcher/|\.\./launcher/' forkopen/associate/*)"
