@@ -5,9 +5,10 @@
 #include "scrollbar.h"
 
 namespace user {
-namespace {
 
 using namespace scrollbar;
+
+namespace {
 
 // Each scroll shows at once, also while the mouse is still held: this loop
 // handles no WM_PAINT of its own.
