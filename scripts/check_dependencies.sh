@@ -12,7 +12,6 @@
 #     that rest on it;
 #   - associate/ includes and calls nothing of launcher/: the dialog says
 #     that the current suffix changed and the launcher rebuilds.
-# A rule marked pending is checked and shown but does not fail the run yet.
 #
 # scripts/check_dependencies.sh [BUILD_DIR]   (build/ unless given)
 set -euo pipefail
@@ -23,18 +22,14 @@ program_objects=$build/CMakeFiles/forkopen_program.dir/forkopen
 
 core="window class window_words queue paint focus procs look cursor nonclient scrollbar"
 below_menus="$core input message nonclient_track scrollbar_track"
-associate_pending=yes  # until associate/ stops calling the launcher's rebuild
 
 broken=0
 
-# report RULE PENDING FINDINGS: prints what breaks the rule, if anything.
+# report RULE FINDINGS: prints what breaks the rule, if anything.
 report() {
-  local rule=$1 pending=$2 findings=$3
+  local rule=$1 findings=$2
   if [[ -z "$findings" ]]; then
     echo "dependencies: ok: $rule"
-  elif [[ "$pending" == yes ]]; then
-    echo "dependencies: pending (not failing yet): $rule"
-    sed 's/^/  /' <<<"$findings"
   else
     echo "dependencies: BROKEN: $rule"
     sed 's/^/  /' <<<"$findings"
@@ -72,7 +67,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 [[ -d "$user_objects" && -d "$program_objects" ]] || { echo "dependencies: no objects in $build: build first" >&2; exit 2; }
 
-report "kernel/ includes no user/, gdi/ or display/" no \
+report "kernel/ includes no user/, gdi/ or display/" \
   "$(includes '(\.\./)+|user/|gdi/|display/' platform/kernel/*)"
 
 # objects NAMES: the USER objects of the named files.
@@ -84,19 +79,19 @@ above_core=$(for o in "$user_objects"/*.cpp.o "$user_objects"/controls/*.cpp.o; 
   name=${o#"$user_objects"/}
   [[ " $core " == *" ${name%.cpp.o} "* ]] || echo "$o"
 done)
-report "USER's window core calls nothing above it" no \
+report "USER's window core calls nothing above it" \
   "$(calls "$(objects $core)" "$above_core")"
 
 below_sources=()
 for f in $below_menus; do below_sources+=("platform/user/$f.cpp"); done
-report "USER below the menus and controls includes no controls/" no \
+report "USER below the menus and controls includes no controls/" \
   "$(includes 'controls/|\.\./' "${below_sources[@]}")"
-report "USER below the menus and controls calls nothing of the controls or the menus" no \
+report "USER below the menus and controls calls nothing of the controls or the menus" \
   "$(calls "$(objects $below_menus)" "$(echo "$user_objects"/controls/*.cpp.o) $user_objects/menu.cpp.o")"
 
-report "associate/ includes nothing of launcher/" $associate_pending \
+report "associate/ includes nothing of launcher/" \
   "$(includes 'launcher/|\.\./launcher/' forkopen/associate/*)"
-report "associate/ calls nothing of launcher/" $associate_pending \
+report "associate/ calls nothing of launcher/" \
   "$(calls "$(echo "$program_objects"/associate/*.cpp.o)" "$(echo "$program_objects"/launcher/*.cpp.o)")"
 
 exit $broken
