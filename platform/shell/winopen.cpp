@@ -16,6 +16,7 @@
 
 #include "display/display.h"
 #include "shell/caret.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void complain(const std::string &text) {
     std::string error;
     std::unique_ptr<display::Backend> backend = display::openX11(error);
     if (!backend) return;
-    display::install(std::move(backend));
+    startup::start(std::move(backend));
     MessageBox(0, text.c_str(), kCaption, MB_ICONEXCLAMATION | MB_OK);
 }
 
