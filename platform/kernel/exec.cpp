@@ -18,6 +18,8 @@
 
 #include <windows.h>
 
+#include "kernel/exec.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -200,6 +202,10 @@ struct SpawnSetup {
     _exit(0);
 }
 
+}  // namespace
+
+namespace kernel {
+
 // Starts the file through the intermediate; 0 or the exec's error.
 //
 // The intermediate is a vfork: it borrows our memory while we wait, rather
@@ -233,7 +239,7 @@ int spawnDetached(const std::string &file, char *const argv[]) {
     return error;
 }
 
-}  // namespace
+}  // namespace kernel
 
 // The show command is the window system's affair on Linux: the program
 // opens its windows as it sees fit.
@@ -252,6 +258,6 @@ WORD WinExec(LPCSTR command, WORD /*show*/) {
     if (blank != std::string::npos) argv.push_back(tail.data());
     argv.push_back(nullptr);
 
-    int error = spawnDetached(file, argv.data());
+    int error = kernel::spawnDetached(file, argv.data());
     return error == 0 ? kStarted : errorCode(error);
 }

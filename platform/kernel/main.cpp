@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "gdi/font.h"
 #include "kernel/handles.h"
+#include "shell/desktop/listener.h"
 #include "user/window.h"
 
 int main(int argc, char **argv) {
@@ -28,6 +29,8 @@ int main(int argc, char **argv) {
     gdi::Font::setDpi(backend->dpi());
     display::install(std::move(backend));
     user::startUp();
+    // The desktop follows [Extensions] as the program changes it.
+    shell::listen(shell::opener());
     static int instanceObject;
     HINSTANCE instance = handles::allocate(handles::Kind::Instance, &instanceObject);
     // Each process has classes of its own, so there is never a previous
