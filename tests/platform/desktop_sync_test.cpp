@@ -22,7 +22,9 @@
 #include "shell/desktop/mime_database.h"
 #include "shell/desktop/mimeapps.h"
 #include "shell/desktop/sync.h"
+#include "shell/desktop/listener.h"
 #include "support/files.h"
+#include "support/headless_screen.h"
 
 namespace {
 
@@ -468,6 +470,48 @@ TEST_F(DesktopSyncTest, TheSwitchTurnsTheSyncOffAndWininiStartsIt) {
     while (!list().value("Default Applications", "application/msword") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(list().value("Default Applications", "application/msword"), "winopen.desktop;");
+}
+
+// ------------------------------------------------------------ the listener
+
+TEST_F(DesktopSyncTest, TheBroadcastForExtensionsStartsTheSyncBesideTheProgram) {
+    recorder::Directory dir;
+    dir.addRecorder("winopen");
+    extensions("DOC=forkopen.exe ^.DOC\n");
+    HeadlessScreen screen;
+    std::vector<std::string> boxes;
+    screen.screen->idle = [&] {
+        char text[512] = "";
+        GetWindowText(GetDlgItem(GetActiveWindow(), -1), text, sizeof text);
+        boxes.push_back(text);
+        screen.screen->key(VK_RETURN);
+        return true;
+    };
+    // A sync that cannot start says so at once, on standard error: that is
+    // the moment a wrong start would show.
+    shell::listen(dir.path() + "/no-such-winopen");
+    testing::internal::CaptureStderr();
+    SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM) "windows");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM) "Extensions");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no-such-winopen was not found"), std::string::npos);
+
+    shell::listen(dir.path() + "/winopen");
+    // A new association whose files are programs: the sync leaves it alone,
+    // and the user hears so over the window that made it.
+    extensions("DOC=forkopen.exe ^.DOC\nSH=forkopen.exe ^.SH\n");
+    SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM) "Extensions");
+    std::vector<recorder::Record> runs = dir.waitFor(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].args, std::vector<std::string>{"--sync"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\".SH\""), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("the desktop was left alone"), std::string::npos) << boxes[0];
+    // Heard again with nothing new: no second box.
+    SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM) "Extensions");
+    dir.waitFor(2);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ std::string opener() {
 void listen(const std::string &syncProgram) {
     program = syncProgram;
     commands = readCommands();
+    static bool listening = false;
+    if (listening) return;
+    listening = true;
     WNDCLASS wc{};
     wc.lpfnWndProc = ListenerProc;
     wc.lpszClassName = kClass;

@@ -9,8 +9,9 @@
 
 namespace shell {
 
-// Creates the window.  syncProgram is the opener, started as
-// "syncProgram --sync"; the start-up passes opener().
+// Creates the window (once; a second call only changes the program).
+// syncProgram is the opener, started as "syncProgram --sync"; the start-up
+// passes opener().
 void listen(const std::string &syncProgram);
 
 // Starts "syncProgram --sync" on its own and does not wait for it; false,
