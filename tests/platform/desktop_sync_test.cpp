@@ -310,6 +310,14 @@ TEST_F(DesktopSyncTest, AnUnknownSuffixGetsATypeOfOurOwn) {
     EXPECT_EQ(fileBytes(userList()), kUserList);
 }
 
+TEST_F(DesktopSyncTest, LongAndNonAsciiSuffixesGetTheirOwnTypesToo) {
+    extensions("MARKDOWN=forkopen.exe ^.MARKDOWN\nCAF\xC3\x89=forkopen.exe ^.CAF\xC3\x89\n");
+    sync();
+    EXPECT_EQ(shell::mime::typesOfName("page.markdown"), std::vector<std::string>{"application/x-forkopen-markdown"});
+    for (const char *name : {"menu.caf\xC3\xA9", "MENU.CAF\xC3\x89"})
+        EXPECT_EQ(shell::mime::typesOfName(name), std::vector<std::string>{"application/x-forkopen-caf_c3_a9"}) << name;
+}
+
 TEST_F(DesktopSyncTest, OwnTypeNamesAreMimeTypeNames) {
     EXPECT_EQ(shell::sync::ownType("ABC"), "application/x-forkopen-abc");
     EXPECT_EQ(shell::sync::ownType("MARKDOWN"), "application/x-forkopen-markdown");
@@ -484,6 +492,8 @@ TEST_F(DesktopSyncTest, TheBroadcastForExtensionsStartsTheSyncBesideTheProgram) 
         char text[512] = "";
         GetWindowText(GetDlgItem(GetActiveWindow(), -1), text, sizeof text);
         boxes.push_back(text);
+        if (const char *dir = getenv("FORKOPEN_SNAPSHOTS"))
+            screen.screen->snapshotScreen(std::string(dir) + "/desktop-left-alone.png");
         screen.screen->key(VK_RETURN);
         return true;
     };

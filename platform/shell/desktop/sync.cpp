@@ -356,7 +356,13 @@ std::optional<std::string> previousDefault(const std::string &type) {
     return KeyFile(readText(recordFile(), exists)).value(type, kPrevious);
 }
 
-Outcome run() { return bringInLine(wantedTypes(associatedSuffixes())); }
+Outcome run() {
+    Wanted w = wantedTypes(associatedSuffixes());
+    if (!w.types.empty() && !mimeapps::desktopEntry(kOpener))
+        w.notes.push_back(std::string(kOpener) + " is not installed in an applications folder of "
+                          "$XDG_DATA_HOME or $XDG_DATA_DIRS: the desktop passes it over until it is");
+    return bringInLine(w);
+}
 
 Outcome release() { return bringInLine(Wanted{}); }
 
