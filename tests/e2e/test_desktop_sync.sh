@@ -87,7 +87,9 @@ edit abc "alpha beta" a
 wait_default application/x-forkopen-abc winopen.desktop
 [[ $(gio info -a standard::content-type "$E2E_TMP/notes.abc") == *application/x-forkopen-abc* ]] ||
   fail "notes.abc has not our type: $(gio info -a standard::content-type "$E2E_TMP/notes.abc")"
-gio mime application/x-forkopen-abc | grep -q 'winopen.desktop' || fail "gio mime does not list the opener"
+listed=$(gio mime application/x-forkopen-abc)
+[[ "$listed" == *"Default application for"*"winopen.desktop"*"Registered applications:"*"winopen.desktop"* ]] ||
+  fail "gio mime does not list the opener: $listed"
 open_and_pick "$E2E_TMP/notes.abc" b beta
 [[ $(xdg-mime query default text/plain) == texteditor.desktop ]] || fail "text/plain was claimed for .abc"
 
