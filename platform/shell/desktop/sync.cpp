@@ -9,19 +9,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
-#include "kernel/exec.h"
 #include "kernel/profile.h"
 #include "shell/desktop/keyfile.h"
 #include "shell/desktop/mime_database.h"
@@ -44,9 +40,9 @@ const char kCreated[] = "Created groups";
 
 bool blank(const std::string &s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
-std::string readText(const std::string &path, bool &exists) {
+// The file's text; empty when it is missing.
+std::string readText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
-    exists = bool(in);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -55,7 +51,6 @@ std::string readText(const std::string &path, bool &exists) {
 // A file as read, and what the plan makes of it.
 struct Edit {
     std::string before;
-    bool existed = false;
     KeyFile after;
 };
 
@@ -65,7 +60,7 @@ public:
         auto it = edits_.find(path);
         if (it == edits_.end()) {
             Edit e;
-            e.before = readText(path, e.existed);
+            e.before = readText(path);
             e.after = KeyFile(e.before);
             it = edits_.emplace(path, std::move(e)).first;
             order_.push_back(path);
@@ -352,8 +347,7 @@ std::string ownType(const std::string &suffix) {
 }
 
 std::optional<std::string> previousDefault(const std::string &type) {
-    bool exists;
-    return KeyFile(readText(recordFile(), exists)).value(type, kPrevious);
+    return KeyFile(readText(recordFile())).value(type, kPrevious);
 }
 
 Outcome run() {
