@@ -63,7 +63,7 @@ std::string programOf(const std::string &command) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (auto code = shell::desktopCommand(argc, argv)) return *code;
+    if (auto code = shell::desktopCommand(argc, argv, complain)) return *code;
     if (argc != 2 || argv[1][0] == '\0') {
         std::fprintf(stderr, "usage: winopen FILE\n");
         return 2;

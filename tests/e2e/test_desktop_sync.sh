@@ -76,6 +76,7 @@ open_and_pick() {
   [[ "$(head -n 1 "$E2E_TMP/$3.args")" == "$1" ]] || fail "$3 got $(cat "$E2E_TMP/$3.args")"
 }
 
+shell_default=$(xdg-mime query default application/x-shellscript)
 echo "some notes" >"$E2E_TMP/notes.abc"
 echo "a letter" >"$E2E_TMP/letter.doc"
 echo "plain words" >"$E2E_TMP/README"
@@ -108,6 +109,19 @@ xdg-open "$E2E_TMP/README"
 wait_file "$E2E_TMP/texteditor.args" || fail "README did not open in the text editor"
 diff <(printf '%s\n' --new-window "$E2E_TMP/README" --end--) "$E2E_TMP/texteditor.args" ||
   fail "the text editor got other arguments"
+
+# A suffix whose files are programs is stored but left alone, and the user
+# is told so beside the tool that stored it (winini here, the dialog alike).
+winini set Extensions SH "forkopen.exe ^.SH" 2>"$E2E_TMP/winini.err"
+box=$(wait_popup none)
+screenshot "$E2E_TMP/left-alone.png"
+send_keys "$box" Return
+wait_gone "$box"
+grep -q 'application/x-shellscript, which the desktop starts as programs: left alone' "$E2E_TMP/winini.err" ||
+  fail "no note of .sh being left alone: $(cat "$E2E_TMP/winini.err")"
+[[ $(xdg-mime query default application/x-shellscript) == "$shell_default" ]] || fail "application/x-shellscript was claimed"
+grep -q x-shellscript "$XDG_CONFIG_HOME/mimeapps.list" && fail "mimeapps.list names application/x-shellscript"
+winini set Extensions SH ""
 
 # Delete gives each type its old default, and the file its old bytes.
 edit abc "" d

@@ -330,9 +330,18 @@ TEST_F(DesktopSyncTest, LaunchableTypesAreNeverClaimed) {
     shell::sync::Outcome o = sync();
     EXPECT_EQ(o.claimed, std::vector<std::string>{"application/msword"});
     ASSERT_EQ(o.notes.size(), 2u);
-    EXPECT_NE(o.notes[0].find("application/x-shellscript"), std::string::npos) << o.notes[0];
-    EXPECT_NE(o.notes[1].find("text/x-python"), std::string::npos) << o.notes[1];
+    EXPECT_NE(o.notes[0].find("text/x-python"), std::string::npos) << o.notes[0];
+    EXPECT_NE(o.notes[1].find("application/x-shellscript"), std::string::npos) << o.notes[1];
     EXPECT_FALSE(list().value("Default Applications", "application/x-shellscript"));
+    // The user hears of each once; the notes stay.
+    EXPECT_EQ(o.newlyLeftAlone, (std::vector<std::string>{"PY", "SH"}));
+    o = sync();
+    EXPECT_EQ(o.notes.size(), 2u);
+    EXPECT_TRUE(o.newlyLeftAlone.empty());
+    extensions("SH=\nPY=notepad ^.PY\nDOC=forkopen.exe ^.DOC\n");
+    sync();
+    extensions("SH=forkopen.exe ^.SH\nPY=notepad ^.PY\nDOC=forkopen.exe ^.DOC\n");
+    EXPECT_EQ(sync().newlyLeftAlone, std::vector<std::string>{"SH"});
 }
 
 TEST_F(DesktopSyncTest, ADesktopsOwnDefaultGetsTheClaimWhereItTakesEffect) {
@@ -485,18 +494,7 @@ TEST_F(DesktopSyncTest, TheSwitchTurnsTheSyncOffAndWininiStartsIt) {
 TEST_F(DesktopSyncTest, TheBroadcastForExtensionsStartsTheSyncBesideTheProgram) {
     recorder::Directory dir;
     dir.addRecorder("winopen");
-    extensions("DOC=forkopen.exe ^.DOC\n");
     HeadlessScreen screen;
-    std::vector<std::string> boxes;
-    screen.screen->idle = [&] {
-        char text[512] = "";
-        GetWindowText(GetDlgItem(GetActiveWindow(), -1), text, sizeof text);
-        boxes.push_back(text);
-        if (const char *dir = getenv("FORKOPEN_SNAPSHOTS"))
-            screen.screen->snapshotScreen(std::string(dir) + "/desktop-left-alone.png");
-        screen.screen->key(VK_RETURN);
-        return true;
-    };
     // A sync that cannot start says so at once, on standard error: that is
     // the moment a wrong start would show.
     shell::listen(dir.path() + "/no-such-winopen");
@@ -508,20 +506,12 @@ TEST_F(DesktopSyncTest, TheBroadcastForExtensionsStartsTheSyncBesideTheProgram) 
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no-such-winopen was not found"), std::string::npos);
 
     shell::listen(dir.path() + "/winopen");
-    // A new association whose files are programs: the sync leaves it alone,
-    // and the user hears so over the window that made it.
-    extensions("DOC=forkopen.exe ^.DOC\nSH=forkopen.exe ^.SH\n");
     SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM) "Extensions");
     std::vector<recorder::Record> runs = dir.waitFor(1);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].args, std::vector<std::string>{"--sync"});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("\".SH\""), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("the desktop was left alone"), std::string::npos) << boxes[0];
-    // Heard again with nothing new: no second box.
-    SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM) "Extensions");
-    dir.waitFor(2);
-    EXPECT_EQ(boxes.size(), 1u);
+    // The window is the shell's, hidden: nothing of it is on the screen.
+    EXPECT_TRUE(screen.screen->windows().empty());
 }
 
 }  // namespace

@@ -13,10 +13,16 @@
 namespace shell {
 namespace {
 
-void report(const sync::Outcome &o) {
+void report(const sync::Outcome &o, void (*tell)(const std::string &)) {
     for (const std::string &t : o.claimed) std::printf("claimed %s\n", t.c_str());
     for (const std::string &t : o.released) std::printf("released %s\n", t.c_str());
     for (const std::string &n : o.notes) std::fprintf(stderr, "winopen: %s\n", n.c_str());
+    // The user who just associated such a suffix hears it beside the
+    // dialog; WIN.INI has the association all the same.
+    for (const std::string &suffix : o.newlyLeftAlone)
+        tell("The association of \"." + suffix +
+             "\" is in WIN.INI, but the desktop was left alone: its files are programs, and "
+             "opening one would run it.");
     if (!o.ok) std::fprintf(stderr, "winopen: the desktop sync changed nothing: %s\n", o.why.c_str());
 }
 
@@ -24,7 +30,7 @@ std::string baseName(const std::string &path) { return path.substr(path.rfind('/
 
 }  // namespace
 
-std::optional<int> desktopCommand(int argc, char **argv) {
+std::optional<int> desktopCommand(int argc, char **argv, void (*tell)(const std::string &)) {
     if (argc != 2) return std::nullopt;
     if (std::strcmp(argv[1], "--sync") == 0) {
         if (!sync::enabled()) {
@@ -32,12 +38,12 @@ std::optional<int> desktopCommand(int argc, char **argv) {
             return 0;
         }
         sync::Outcome o = sync::run();
-        report(o);
+        report(o, tell);
         return o.ok ? 0 : 1;
     }
     if (std::strcmp(argv[1], "--release") == 0) {
         sync::Outcome o = sync::release();
-        report(o);
+        report(o, tell);
         return o.ok ? 0 : 1;
     }
     return std::nullopt;

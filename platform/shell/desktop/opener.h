@@ -10,8 +10,9 @@
 namespace shell {
 
 // The exit code of "winopen --sync" or "winopen --release"; nothing when
-// the arguments are neither.
-std::optional<int> desktopCommand(int argc, char **argv);
+// the arguments are neither.  tell shows what the user must hear at once
+// (a suffix just associated that the desktop was left alone for).
+std::optional<int> desktopCommand(int argc, char **argv, void (*tell)(const std::string &));
 
 // Starts the file (an absolute path) with the default its type had before
 // the sync claimed it, so that claiming text/plain for .txt never breaks a

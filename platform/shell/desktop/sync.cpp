@@ -37,6 +37,9 @@ const char kSuffix[] = "OwnTypeOf";         // for our own types: the suffix
 // Groups we added to a mimeapps.list, as "path|group" keys of this group,
 // taken out again when they are empty.
 const char kCreated[] = "Created groups";
+// The suffixes left alone, each with its launchable type, so that the user
+// is told once and not at every sync.
+const char kLeftAlone[] = "Left alone";
 
 bool blank(const std::string &s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
@@ -147,7 +150,7 @@ std::vector<std::string> associatedSuffixes() {
 struct Wanted {
     std::map<std::string, std::string> types;  // type -> a suffix that needs it
     std::map<std::string, std::string> own;    // our own type -> its suffix
-    std::vector<std::string> notes;
+    std::map<std::string, std::string> refused;  // suffix -> its launchable type
 };
 
 Wanted wantedTypes(const std::vector<std::string> &suffixes) {
@@ -157,8 +160,7 @@ Wanted wantedTypes(const std::vector<std::string> &suffixes) {
         std::erase_if(types, [&](const std::string &t) { return t == ownType(suffix); });
         std::vector<std::string> refused = launchableTypes(types);
         if (!refused.empty()) {
-            w.notes.push_back("." + suffix + " files are " + refused.front() +
-                              ", which the desktop starts as programs: left alone");
+            w.refused[suffix] = refused.front();
             continue;
         }
         if (types.empty()) {
@@ -235,12 +237,27 @@ void dropEmptyGroups(Plan &plan, KeyFile &record) {
     record.removeIfEmpty(kCreated);
 }
 
-// Every group of the record but the bookkeeping one is a claimed type.
+// Every group of the record but the bookkeeping ones is a claimed type.
 std::vector<std::string> claimedTypes(const KeyFile &record) {
     std::vector<std::string> types;
     for (const std::string &g : record.groups())
-        if (g != kCreated && record.value(g, kDefaultFile)) types.push_back(g);
+        if (g != kCreated && g != kLeftAlone && record.value(g, kDefaultFile)) types.push_back(g);
     return types;
+}
+
+// Notes each suffix left alone, and remembers them so that a new one can
+// be told apart; those no longer left alone are forgotten.
+void noteLeftAlone(KeyFile &record, const Wanted &w, Outcome &out) {
+    for (const auto &[suffix, type] : w.refused) {
+        out.notes.push_back("." + suffix + " files are " + type +
+                            ", which the desktop starts as programs: left alone");
+        if (record.value(kLeftAlone, suffix) == type) continue;
+        out.newlyLeftAlone.push_back(suffix);
+        record.set(kLeftAlone, suffix, type);
+    }
+    for (const std::string &suffix : record.keys(kLeftAlone))
+        if (!w.refused.count(suffix)) record.remove(kLeftAlone, suffix);
+    record.removeIfEmpty(kLeftAlone);
 }
 
 // Holds the sync's own lock: one sync at a time, the others wait their turn
@@ -270,7 +287,6 @@ private:
 
 Outcome bringInLine(const Wanted &w) {
     Outcome out;
-    out.notes = w.notes;
     SyncLock lock(out.why);
     if (!lock.held()) {
         out.ok = false;
@@ -289,6 +305,7 @@ Outcome bringInLine(const Wanted &w) {
         out.claimed.push_back(type);
     }
     dropEmptyGroups(plan, record);
+    noteLeftAlone(record, w, out);
 
     std::map<std::string, std::string> own;
     for (const std::string &type : claimedTypes(record))
@@ -352,10 +369,11 @@ std::optional<std::string> previousDefault(const std::string &type) {
 
 Outcome run() {
     Wanted w = wantedTypes(associatedSuffixes());
+    Outcome out = bringInLine(w);
     if (!w.types.empty() && !mimeapps::desktopEntry(kOpener))
-        w.notes.push_back(std::string(kOpener) + " is not installed in an applications folder of "
-                          "$XDG_DATA_HOME or $XDG_DATA_DIRS: the desktop passes it over until it is");
-    return bringInLine(w);
+        out.notes.push_back(std::string(kOpener) + " is not installed in an applications folder of "
+                            "$XDG_DATA_HOME or $XDG_DATA_DIRS: the desktop passes it over until it is");
+    return out;
 }
 
 Outcome release() { return bringInLine(Wanted{}); }

@@ -22,6 +22,7 @@ struct Outcome {
     bool ok = true;
     std::string why;                   // when not ok: what failed, nothing changed
     std::vector<std::string> notes;    // suffixes left alone, and why
+    std::vector<std::string> newlyLeftAlone;  // of those, the ones not told of before
     std::vector<std::string> claimed;  // types newly routed to the opener
     std::vector<std::string> released; // types given back
 };
