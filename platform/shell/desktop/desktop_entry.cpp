@@ -2,8 +2,7 @@
 // its arguments, then the field codes.
 #include "shell/desktop/desktop_entry.h"
 
-#include <fstream>
-#include <sstream>
+#include <cctype>
 
 #include "shell/desktop/keyfile.h"
 
@@ -85,10 +84,7 @@ std::string fileUrl(const std::string &path) {
 
 std::vector<std::string> execFor(const std::string &entryPath, const std::string &file,
                                  std::string &why) {
-    std::ifstream in(entryPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    KeyFile entry(s.str());
+    KeyFile entry(fileText(entryPath));
     std::string exec = unescapeValue(entry.value("Desktop Entry", "Exec").value_or(""));
     std::vector<Word> words;
     if (!splitExec(exec, words) || words.empty()) {

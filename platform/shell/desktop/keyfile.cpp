@@ -1,6 +1,9 @@
 // The key file's lines and the one-line edits on them.
 #include "shell/desktop/keyfile.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace shell {
 namespace {
 
@@ -176,6 +179,13 @@ void KeyFile::removeIfEmpty(const std::string &group) {
         if (lines_[i].kind != Kind::Blank) return;
     // Only the header: blank lines after it belong to whatever follows.
     cut(*h);
+}
+
+std::string fileText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 std::vector<std::string> splitList(const std::string &value) {

@@ -68,6 +68,9 @@ private:
     bool crlf_ = false;
 };
 
+// A file's bytes; empty when it is missing or unreadable.
+std::string fileText(const std::string &path);
+
 // The entries of a ";"-separated list (desktop ids), empty ones left out.
 std::vector<std::string> splitList(const std::string &value);
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "kernel/utf8.h"
 #include "shell/desktop/xdg.h"

@@ -5,11 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "kernel/exec.h"
 #include "kernel/profile.h"
+#include "shell/desktop/keyfile.h"
 #include "shell/desktop/mime_database.h"
 #include "shell/desktop/xdg.h"
 
@@ -32,10 +31,7 @@ std::string escaped(const std::string &text) {
 
 // Whether the database now has every pattern of the package.
 bool compiled(const std::string &text) {
-    std::ifstream in(xdg::dataHome() + "/mime/globs2");
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string globs = s.str();
+    std::string globs = fileText(xdg::dataHome() + "/mime/globs2");
     for (size_t at = text.find("<glob pattern=\""); at != std::string::npos;
          at = text.find("<glob pattern=\"", at + 1)) {
         size_t b = at + 15, e = text.find('"', b);
@@ -70,12 +66,7 @@ std::string text(const std::map<std::string, std::string> &types) {
     return xml + "</mime-info>\n";
 }
 
-std::string current() {
-    std::ifstream in(file(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string current() { return fileText(file()); }
 
 bool install(const std::string &text, std::string &why) {
     if (text.empty()) {

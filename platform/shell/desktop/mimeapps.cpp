@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "shell/desktop/keyfile.h"
 #include "shell/desktop/xdg.h"
@@ -18,12 +16,7 @@ bool isFile(const std::string &path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-KeyFile readKeyFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return KeyFile(s.str());
-}
+KeyFile readKeyFile(const std::string &path) { return KeyFile(fileText(path)); }
 
 void addDir(std::vector<ListFile> &files, const std::string &dir) {
     for (const std::string &d : xdg::desktops()) files.push_back({dir + "/" + d + "-mimeapps.list", true});

@@ -14,9 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "kernel/profile.h"
 #include "shell/desktop/keyfile.h"
@@ -43,14 +41,6 @@ const char kLeftAlone[] = "Left alone";
 
 bool blank(const std::string &s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
-// The file's text; empty when it is missing.
-std::string readText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A file as read, and what the plan makes of it.
 struct Edit {
     std::string before;
@@ -63,7 +53,7 @@ public:
         auto it = edits_.find(path);
         if (it == edits_.end()) {
             Edit e;
-            e.before = readText(path);
+            e.before = fileText(path);
             e.after = KeyFile(e.before);
             it = edits_.emplace(path, std::move(e)).first;
             order_.push_back(path);
@@ -364,7 +354,7 @@ std::string ownType(const std::string &suffix) {
 }
 
 std::optional<std::string> previousDefault(const std::string &type) {
-    return KeyFile(readText(recordFile())).value(type, kPrevious);
+    return KeyFile(fileText(recordFile())).value(type, kPrevious);
 }
 
 Outcome run() {
