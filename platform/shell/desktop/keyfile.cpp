@@ -67,7 +67,7 @@ std::string KeyFile::damage() const {
         bool bad = l.kind == Kind::Bad || (l.kind == Kind::Key && !inGroup) ||
                    text_.find('\0', l.start) < l.end;
         if (bad)
-            return "line " + std::to_string(i + 1) + " is neither a group, a key nor a comment";
+            return "line " + std::to_string(i + 1) + " is not a group, a comment or a key under a group";
     }
     return "";
 }
