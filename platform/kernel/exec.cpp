@@ -16,9 +16,9 @@
 // lingers as our zombie, and the intermediate reports whether the exec
 // itself succeeded.
 
-#include <windows.h>
-
 #include "kernel/exec.h"
+
+#include <windows.h>
 
 #include <cerrno>
 #include <csignal>
@@ -241,6 +241,14 @@ int spawnDetached(const std::string &file, char *const argv[]) {
 
 }  // namespace kernel
 
+namespace {
+
+std::vector<std::string> started;
+
+}  // namespace
+
+const std::vector<std::string> &kernel::startedPrograms() { return started; }
+
 // The show command is the window system's affair on Linux: the program
 // opens its windows as it sees fit.
 WORD WinExec(LPCSTR command, WORD /*show*/) {
@@ -259,5 +267,7 @@ WORD WinExec(LPCSTR command, WORD /*show*/) {
     argv.push_back(nullptr);
 
     int error = kernel::spawnDetached(file, argv.data());
-    return error == 0 ? kStarted : errorCode(error);
+    if (error != 0) return errorCode(error);
+    started.push_back(blank == std::string::npos ? file : file + " " + tail);
+    return kStarted;
 }
