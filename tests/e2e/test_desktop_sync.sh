@@ -13,13 +13,11 @@ start_xvfb 800x600
 make_recorder "$E2E_TMP" alpha
 make_recorder "$E2E_TMP" beta
 make_recorder "$E2E_TMP" texteditor
-export PATH="$FORKOPEN_BUILD:$PATH"
+use_profile '; my settings\n[forkopen]\nDisplayPath=no\n'
 export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
 export XDG_CONFIG_DIRS="$E2E_TMP/etc" XDG_DATA_DIRS="$E2E_TMP/share:/usr/share"
 # A desktop whose xdg-open asks gio, as GNOME's does.
 export XDG_CURRENT_DESKTOP=GNOME
-export WININI="$E2E_TMP/win.ini"
-printf '; my settings\n[forkopen]\nDisplayPath=no\n' >"$WININI"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_DIRS" "$E2E_TMP/share/applications"
 
 # Installed as the package installs it, beside the desktop's own editor.
