@@ -68,7 +68,9 @@ open_and_pick() {
   local id
   rm -f "$E2E_TMP/$3.args"
   xdg-open "$1" &
-  id=$(wait_window "forkopen -- ${1##*/}")
+  # xdg-open runs a dozen helpers before the opener: on a busy machine
+  # that takes longer than our own start.
+  id=$(wait_window "forkopen -- ${1##*/}" 20)
   send_keys "$id" "$2"
   wait_file "$E2E_TMP/$3.args" || fail "$3 was not started for $1"
   [[ "$(head -n 1 "$E2E_TMP/$3.args")" == "$1" ]] || fail "$3 got $(cat "$E2E_TMP/$3.args")"
