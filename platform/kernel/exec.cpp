@@ -12,7 +12,7 @@
 
 #include "kernel/exec.h"
 
-namespace exec {
+namespace kernel {
 
 namespace {
 
@@ -75,10 +75,10 @@ std::vector<std::string> commandWords(const std::string &command) {
     return words;
 }
 
-WORD start(std::vector<std::string> words) {
+WORD startProgram(std::vector<std::string> words) {
     if (words.empty()) return errorCode(ENOENT);
     std::string file, spelling;
-    if (int reason = find(words[0], file, spelling)) return errorCode(reason);
+    if (int reason = findProgram(words[0], file, spelling)) return errorCode(reason);
     words[0] = spelling;
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
@@ -91,13 +91,13 @@ WORD start(std::vector<std::string> words) {
     return kStarted;
 }
 
-}  // namespace exec
+const std::vector<std::string> &startedPrograms() { return started; }
+void forgetStartedPrograms() { started.clear(); }
 
-const std::vector<std::string> &kernel::startedPrograms() { return exec::started; }
-void kernel::forgetStartedPrograms() { exec::started.clear(); }
+}  // namespace kernel
 
 // The show command is the window system's affair on Linux: the program
 // opens its windows as it sees fit.
 WORD WinExec(LPCSTR command, WORD /*show*/) {
-    return exec::start(exec::commandWords(command ? command : ""));
+    return kernel::startProgram(kernel::commandWords(command ? command : ""));
 }

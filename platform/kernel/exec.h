@@ -1,7 +1,9 @@
 // Starting programs, in three steps kept apart: reading WinExec's command
 // into words, finding the program file for a name, and making the
 // process.  WinExec is the three in a row; the shell's opener makes words
-// of its own and starts them with start().
+// of its own and starts them with startProgram(), and the layer's own
+// tools (the desktop sync, the opener's fallback) start argument vectors,
+// sometimes waiting for the answer.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace exec {
+namespace kernel {
 
 // The words of WinExec's "PROGRAM FILENAME": the program, up to the first
 // blank or tab, and when anything follows the blanks and tabs after it,
@@ -31,29 +33,36 @@ std::vector<std::string> searchPath();
 // any other is looked for in searchPath().  Returns 0 with the file and the
 // spelling that found it (the program's name for itself), else the errno
 // value that says why nothing could be run.
-int find(const std::string &name, std::string &file, std::string &spelling);
+int findProgram(const std::string &name, std::string &file, std::string &spelling);
 
-// Starts words[0], found as find() does, with the other words as its
-// arguments.  The result is WinExec's: 33 when the program was started,
-// else the code of the reason (2 not found, 5 not allowed, 8 out of
-// memory or processes, 11 not a program, 0 anything else).
-WORD start(std::vector<std::string> words);
+// Starts words[0], found as findProgram() does, with the other words as
+// its arguments.  The result is WinExec's: 33 when the program was
+// started, else the code of the reason (2 not found, 5 not allowed, 8 out
+// of memory or processes, 11 not a program, 0 anything else).
+WORD startProgram(std::vector<std::string> words);
 
-// The one step that makes a process: starts file with argv on its own,
-// detached from us, and returns 0 or the error of the exec.  The fuzz
-// targets of the command parsing link a recording one in its place.
+// The one step that makes a process: starts the program file (a path) on
+// its own: its own session, standard input from /dev/null, no descriptor
+// of ours but standard output and error, never our zombie.  0 or the
+// exec's errno.  The fuzz targets of launching link a recording one in its
+// place.
 int spawnDetached(const std::string &file, char *const argv[]);
 
-}  // namespace exec
+// Runs argv (argv[0] found by findProgram) with our standard output and
+// error and waits for it.  Its exit status, or -1 with why filled in when it
+// could not be started or did not end normally.
+int runAndWait(const std::vector<std::string> &argv, std::string &why);
 
-namespace kernel {
+// Starts argv (argv[0] found by findProgram) on its own, as spawnDetached
+// does.  False with why filled in when it could not be started.
+bool startDetached(const std::vector<std::string> &argv, std::string &why);
 
-// What was started, for the layer's tests and the program's.  A started
-// program runs in a process of its own and may take its time to show that
-// it ran; this record is written the moment start() starts it, so a check
-// that nothing was started can look when the start would have happened.
-// Each program started in this process, in order: the file that was run
-// and its arguments, each after a blank (WinExec's: none or the one).
+// What startProgram started, for the layer's tests and the program's.  A
+// started program runs in a process of its own and may take its time to
+// show that it ran; this record is written the moment it is started, so a
+// check that nothing was started can look when the start would have
+// happened.  Each program started in this process, in order: the file that
+// was run and its arguments, each after a blank (WinExec's: none or one).
 const std::vector<std::string> &startedPrograms();
 // Empties the record, for a test that starts programs by the million.
 void forgetStartedPrograms();

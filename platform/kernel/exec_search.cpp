@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace exec {
+namespace kernel {
 
 namespace {
 
@@ -78,7 +78,7 @@ std::vector<std::string> searchPath() {
 
 // A file that exists but may not be run is passed over, as a shell does,
 // and is the reason given when nothing else is found.
-int find(const std::string &name, std::string &file, std::string &spelling) {
+int findProgram(const std::string &name, std::string &file, std::string &spelling) {
     int reason = ENOENT;
     auto consider = [&](const std::string &candidate) {
         int why = check(candidate);
@@ -100,4 +100,4 @@ int find(const std::string &name, std::string &file, std::string &spelling) {
     return reason;
 }
 
-}  // namespace exec
+}  // namespace kernel

@@ -22,7 +22,7 @@ extern char **environ;
 #define HAVE_SPAWN_CLOSEFROM 1
 #endif
 
-namespace exec {
+namespace kernel {
 
 namespace {
 
@@ -108,4 +108,4 @@ int spawnDetached(const std::string &file, char *const argv[]) {
     return error;
 }
 
-}  // namespace exec
+}  // namespace kernel

@@ -6,6 +6,10 @@
 // double-click, so an association that names forkopen.exe brings up
 // Forkopen's menu.
 //
+// A file of a type the desktop sync routed here whose own suffix has no
+// command is started with the type's previous default instead.  --sync
+// and --release run the desktop sync (see shell/desktop/sync.h).
+//
 // Exit code 0 when the command started, 1 when there was none for the
 // suffix or it could not be started, 2 when called wrongly or for a file
 // that does not exist.
@@ -23,7 +27,9 @@
 #include "kernel/exec.h"
 #include "kernel/profile.h"
 #include "shell/caret.h"
+#include "shell/desktop/opener.h"
 #include "shell/options.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -31,8 +37,11 @@ const char kCaption[] = "Forkopen";
 
 const shell::Tool kTool = {
     "winopen",
-    "usage: winopen [--] FILE\n",
+    "usage: winopen [--] FILE\n"
+    "       winopen --sync | --release\n",
     "Opens FILE with the command that WIN.INI [Extensions] holds for its suffix.\n"
+    "  --sync     hands the desktop's file types of those suffixes to the opener\n"
+    "  --release  gives them back to their previous applications\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "  --         ends the options: a FILE beginning with \"-\" may follow\n",
@@ -45,7 +54,7 @@ void complain(const std::string &text) {
     std::string error;
     std::unique_ptr<display::Backend> backend = display::openX11(error);
     if (!backend) return;
-    display::install(std::move(backend));
+    startup::start(std::move(backend));
     MessageBox(0, text.c_str(), kCaption, MB_ICONEXCLAMATION | MB_OK);
 }
 
@@ -74,6 +83,7 @@ bool blank(const std::string &text) { return text.find_first_not_of(" \t") == st
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (auto code = shell::desktopCommand(argc, argv, complain)) return *code;
     std::vector<const char *> operands;
     if (int done = shell::readOptions(argc, argv, kTool, operands); done >= 0) return done;
     if (operands.size() > 1) return shell::badUsage(kTool, "one file at a time");
@@ -86,6 +96,12 @@ int main(int argc, char **argv) {
     std::string suffix = shell::suffixOf(file);
     std::string command = associationOf(suffix);
     if (blank(command)) {
+        std::string why;
+        if (shell::openWithPreviousDefault(file, why)) return 0;
+        if (!why.empty()) {
+            complain(why);
+            return 1;
+        }
         complain(suffix.empty()
                      ? "No association for files without a suffix in WIN.INI [Extensions]."
                      : "No association for \"." + suffix + "\" files in WIN.INI [Extensions].");
@@ -98,7 +114,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::string program = words->front();
-    if (exec::start(*words) <= 32) {
+    if (kernel::startProgram(*words) <= 32) {
         complain("Exec of \"" + program + "\" failed. Check program name and PATH of \"" +
                  program + "\".");
         return 1;

@@ -25,7 +25,7 @@ foreach(fuzz_source ${FUZZ_SOURCES})
   target_link_libraries(${target} PRIVATE forkopen_program platform)
   # The opener's main() tells of failures in a box when there is a display.
   if(target STREQUAL "winopen_fuzz")
-    target_link_libraries(${target} PRIVATE platform_x11)
+    target_link_libraries(${target} PRIVATE desktop_sync platform_x11)
   endif()
   add_test(NAME fuzz.${target}
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --build ${CMAKE_BINARY_DIR}

@@ -1,4 +1,4 @@
-// The one seam the fuzz targets of launching replace: exec::spawnDetached,
+// The one seam the fuzz targets of launching replace: kernel::spawnDetached,
 // the step that makes a process.  A target that includes this header
 // links this definition instead of the layer's, so nothing is ever started
 // and what would have been is kept for the checks.  Include it in one file
@@ -22,7 +22,7 @@ inline Spawn spawn;
 
 }  // namespace fuzz
 
-int exec::spawnDetached(const std::string &file, char *const argv[]) {
+int kernel::spawnDetached(const std::string &file, char *const argv[]) {
     fuzz::spawn.called = true;
     fuzz::spawn.file = file;
     fuzz::spawn.argv.clear();

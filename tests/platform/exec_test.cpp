@@ -69,7 +69,7 @@ TEST(CommandWords, TheProgramAndTheWholeNameAfterItsBlanks) {
         {"notepad ./-v.zzz", {"notepad", "./-v.zzz"}},
         {"notepad " + longName, {"notepad", longName}},
     };
-    for (const WordsCase &c : cases) EXPECT_EQ(exec::commandWords(c.command), c.words) << c.command;
+    for (const WordsCase &c : cases) EXPECT_EQ(kernel::commandWords(c.command), c.words) << c.command;
 }
 
 TEST_F(WinExecTest, TheNameArrivesAsOneArgumentExactlyAsItStands) {
@@ -106,10 +106,10 @@ TEST(SearchPath, EmptyEntriesAreNotTheCurrentDirectory) {
     };
     for (const auto &c : cases) {
         setenv("PATH", c.path, 1);
-        EXPECT_EQ(exec::searchPath(), c.dirs) << c.path;
+        EXPECT_EQ(kernel::searchPath(), c.dirs) << c.path;
     }
     unsetenv("PATH");
-    EXPECT_EQ(exec::searchPath(), (std::vector<std::string>{"/usr/local/bin", "/usr/bin", "/bin"}));
+    EXPECT_EQ(kernel::searchPath(), (std::vector<std::string>{"/usr/local/bin", "/usr/bin", "/bin"}));
     setenv("PATH", keep.c_str(), 1);
 }
 

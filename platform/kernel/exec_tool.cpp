@@ -1,0 +1,77 @@
+// Programs started by argument vector: the helpers the desktop sync runs
+// and waits for, and the programs the opener falls back to.
+#include "kernel/exec.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char **environ;
+
+namespace kernel {
+namespace {
+
+// The file of argv[0], found as WinExec finds a program; empty, with why,
+// when there is none.
+std::string programFile(const std::vector<std::string> &argv, std::string &why) {
+    std::string file, spelling;
+    if (argv.empty() || findProgram(argv[0], file, spelling) != 0) {
+        why = (argv.empty() ? std::string("nothing") : argv[0]) + " was not found on PATH";
+        return "";
+    }
+    return file;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &args) {
+    std::vector<char *> p;
+    for (std::string &a : args) p.push_back(a.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+}  // namespace
+
+int runAndWait(const std::vector<std::string> &argv, std::string &why) {
+    std::string file = programFile(argv, why);
+    if (file.empty()) return -1;
+    std::vector<std::string> args = argv;
+    std::vector<char *> p = pointers(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid;
+    int error = posix_spawn(&pid, file.c_str(), &actions, nullptr, p.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        why = "cannot start " + file + ": " + std::strerror(error);
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            why = "lost " + file + ": " + std::strerror(errno);
+            return -1;
+        }
+    }
+    if (!WIFEXITED(status)) {
+        why = file + " was ended by signal " + std::to_string(WTERMSIG(status));
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+bool startDetached(const std::vector<std::string> &argv, std::string &why) {
+    std::string file = programFile(argv, why);
+    if (file.empty()) return false;
+    std::vector<std::string> args = argv;
+    std::vector<char *> p = pointers(args);
+    int error = spawnDetached(file, p.data());
+    if (error != 0) why = "cannot start " + file + ": " + std::strerror(error);
+    return error == 0;
+}
+
+}  // namespace kernel
