@@ -32,7 +32,8 @@
 namespace {
 
 // The fixture: bin/ on PATH holds notepad and forkopen; the files to open
-// are made in files/, the current directory, and removed after each run.
+// are made in files/, the current directory, and removed after each run;
+// the desktop's data and settings are an empty folder.
 struct Fixture {
     std::string files;
     Fixture() {
@@ -47,6 +48,10 @@ struct Fixture {
         }
         setenv("PATH", bin.c_str(), 1);
         unsetenv("DISPLAY");
+        // The desktop's files of our own, empty: the opener's fallback to a
+        // type's previous default must find none of the tester's.
+        for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"})
+            setenv(variable, (root + "/desktop").c_str(), 1);
         if (chdir(files.c_str()) != 0) std::abort();
     }
 };

@@ -38,6 +38,9 @@ protected:
         binary = std::string(build) + "/winopen";
         ASSERT_TRUE(std::filesystem::exists(binary)) << binary;
         unsetenv("DISPLAY");
+        // No desktop of the tester's: a type's previous default is never found.
+        for (const char *variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"})
+            setenv(variable, (dir.path() + "/desktop").c_str(), 1);
         dir.addRecorder("forkopen");
         dir.addRecorder("notepad");
         home = dir.path() + "/home";
