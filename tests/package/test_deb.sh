@@ -37,9 +37,10 @@ for program in forkopen winopen winini; do
   [[ "$(env -u DISPLAY "$root/usr/bin/$program" --version)" == "$program "* ]] || fail "$program --version"
 done
 
-# The dependencies: each library the programs link, and each that the
-# layer opens at run time (its dlopen calls) or font it reads (its DejaVu
-# files), belongs to a package the package depends on.
+# The dependencies: each library the programs link, each that the layer
+# opens at run time (its dlopen calls), each font it reads (its DejaVu
+# files) and each program it runs by name belongs to a package the package
+# depends on.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: Depends: $depends"
 declared() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qx "$1"; }
@@ -54,6 +55,12 @@ for lib in $needed $opened; do
   package=$(owner "$path")
   [[ -n "$package" ]] || package=$(owner "$(readlink -f "$path")")
   declared "$package" || fail "$lib comes from $package, which the package does not depend on"
+done
+for tool in $(grep -rhoE '(runAndWait|startDetached)\(\{"[^"]+"' platform | sed 's/.*{"//; s/"$//' | sort -u); do
+  path=$(command -v "$tool") || fail "$tool, which the programs run, is not on this machine"
+  package=$(owner "$path")
+  [[ -n "$package" ]] || package=$(owner "$(readlink -f "$path")")
+  declared "$package" || fail "$tool comes from ${package:-no package}, which the package does not depend on"
 done
 for font in $(grep -rhoE 'DejaVu[A-Za-z-]*\.ttf' platform | sort -u); do
   package=$(owner "/usr/share/fonts/truetype/dejavu/$font")
