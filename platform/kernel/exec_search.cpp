@@ -59,9 +59,9 @@ std::vector<std::string> spellings(const std::string &name) {
     return out;
 }
 
-// An empty entry used to mean the current directory, which let a file
-// dropped in whatever directory Forkopen was started from stand in for a
-// program; and PATH=":/usr/bin" searched it first.
+// An empty entry means the current directory to a shell; here it means
+// nothing, so that a file lying in whatever directory we were started from
+// never stands in for a program (PATH=":/usr/bin" would try it first).
 std::vector<std::string> searchPath() {
     const char *path = getenv("PATH");
     std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
