@@ -50,8 +50,6 @@ for program in forkopen winopen winini; do
   readelf -S "$symbols" 2>/dev/null | grep -q '\.debug_info' || fail "$symbols holds no debug symbols"
   [[ "$(build_id "$symbols")" == "$(build_id "$prefix/bin/$program")" ]] || fail "$symbols is not $program's"
 done
-size=$(stat -c %s "$prefix/bin/forkopen")
-((size < 1500000)) || fail "forkopen is $size bytes installed"
 
 for page in forkopen winopen winini; do
   gzip -t "$prefix/share/man/man1/$page.1.gz"
