@@ -4,7 +4,9 @@
 // Callers may rely on:
 //   - a read never writes and is a stat() when the file has not changed;
 //   - a write re-reads the file under the lock, so it keeps what any other
-//     program wrote before it.
+//     program wrote before it;
+//   - a file larger than kMaxProfileSize reads as missing and is never
+//     written, and no failure (of memory least of all) ends the program.
 #include "kernel/profile.h"
 
 #include <windows.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -45,7 +48,7 @@ void remember(const std::string &path, const Stamp &stamp, std::shared_ptr<const
 std::shared_ptr<const Document> load() {
     std::string file = path();
     std::optional<Stamp> now = stampAt(file);
-    if (!now) return nullptr;
+    if (!now || now->size > kMaxProfileSize) return nullptr;
     {
         Cache &c = cache();
         std::lock_guard<std::mutex> hold(c.lock);
@@ -60,6 +63,27 @@ std::shared_ptr<const Document> load() {
 }
 
 std::string_view orEmpty(LPCSTR s) { return s ? std::string_view(s) : std::string_view(); }
+
+// A default is given without its trailing blanks, as the platform gives it.
+std::string_view trimmedDefault(LPCSTR s) {
+    std::string_view d = orEmpty(s);
+    while (!d.empty() && (d.back() == ' ' || d.back() == '\t')) d.remove_suffix(1);
+    return d;
+}
+
+// Runs one change of the file under the lock and keeps the new text as the
+// cached parse.
+std::string change(const Edit &edit) {
+    std::string file = path(), written;
+    Stamp stamp;
+    bool changed = false;
+    std::string why = rewrite(file, edit, written, stamp, changed);
+    if (why.empty() && changed) remember(file, stamp, std::make_shared<const Document>(std::move(written)));
+    return why;
+}
+
+// What a caller hears when memory ran out: short enough to need none.
+const char kNoMemory[] = "out of memory";
 
 int copyText(std::string_view text, LPSTR buffer, int size) {
     size_t n = std::min(text.size(), size_t(size - 1));
@@ -94,65 +118,95 @@ std::string path() {
     const char *wininit = std::getenv("WININI");
     if (wininit && *wininit) return wininit;
     const char *config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config) return std::string(config) + "/win.ini";
+    // A relative one is to be ignored, as the base directory rules say.
+    if (config && config[0] == '/') return std::string(config) + "/win.ini";
     const char *home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.config/win.ini";
 }
 
 std::optional<std::string> find(std::string_view section, std::string_view key) {
-    auto d = load();
-    auto value = d ? d->value(section, key) : std::nullopt;
-    if (!value) return std::nullopt;
-    return std::string(*value);
+    try {
+        auto d = load();
+        auto value = d ? d->value(section, key) : std::nullopt;
+        if (!value) return std::nullopt;
+        return std::string(*value);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::vector<std::string>> keys(std::string_view section) {
-    auto d = load();
-    auto names = d ? d->keys(section) : std::nullopt;
-    if (!names) return std::nullopt;
-    return std::vector<std::string>(names->begin(), names->end());
+    try {
+        auto d = load();
+        auto names = d ? d->keys(section) : std::nullopt;
+        if (!names) return std::nullopt;
+        return std::vector<std::string>(names->begin(), names->end());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 std::string write(std::string_view section, std::string_view key, std::string_view value) {
-    std::string why = refusal(section, key);
-    if (!why.empty()) return why;
-    std::string clean(value);
-    std::replace_if(clean.begin(), clean.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-
-    std::string file = path(), written;
-    Stamp stamp;
-    bool changed = false;
-    why = rewrite(
-        file, [&](std::string current) -> std::optional<std::string> {
+    try {
+        std::string why = refusal(section, key);
+        if (!why.empty()) return why;
+        std::string clean(value);
+        std::replace_if(clean.begin(), clean.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        return change([&](std::string current) -> std::optional<std::string> {
             return Document(std::move(current)).with(section, key, clean);
-        },
-        written, stamp, changed);
-    if (!why.empty()) return why;
-    if (changed) remember(file, stamp, std::make_shared<const Document>(std::move(written)));
-    return "";
+        });
+    } catch (const std::exception &) {
+        return kNoMemory;
+    }
+}
+
+std::string remove(std::string_view section, std::optional<std::string_view> key) {
+    try {
+        std::string why = refusal(section, key);
+        if (!why.empty()) return why;
+        // Nothing to delete in a file that is not there: no directory or
+        // lock is made for it.
+        if (!stampAt(path())) return "";
+        return change([&](std::string current) {
+            Document d(std::move(current));
+            return key ? d.withoutKey(section, *key) : d.withoutSection(section);
+        });
+    } catch (const std::exception &) {
+        return kNoMemory;
+    }
 }
 
 }  // namespace profile
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
-    std::string_view fallback = profile::orEmpty(defaultText);
-    auto d = section ? profile::load() : nullptr;
-    if (!key) {
-        auto names = d ? d->keys(section) : std::nullopt;
-        if (names) return profile::copyKeyList(*names, buffer, size);
-        // Missing: the default, as a list of one name.
-        int n = profile::copyText(fallback, buffer, size);
-        if (n + 1 < size) buffer[n + 1] = '\0';
-        return n;
+    std::string_view fallback = profile::trimmedDefault(defaultText);
+    std::shared_ptr<const profile::Document> d;
+    try {
+        if (section) d = profile::load();
+        if (!key) {
+            auto names = d ? d->keys(section) : std::nullopt;
+            if (names) return profile::copyKeyList(*names, buffer, size);
+        } else {
+            auto value = d ? d->value(section, key) : std::nullopt;
+            if (value) return profile::copyText(*value, buffer, size);
+        }
+    } catch (const std::exception &) {
+        // No memory for the file: the caller gets the default, as for a
+        // file that is missing.
     }
-    auto value = d ? d->value(section, key) : std::nullopt;
-    return profile::copyText(value ? *value : fallback, buffer, size);
+    int n = profile::copyText(fallback, buffer, size);
+    // A missing section's key list is the default, as a list of one name.
+    if (!key && n + 1 < size) buffer[n + 1] = '\0';
+    return n;
 }
 
+// A null text deletes the key, and a null key the whole section, as the
+// platform does; the program itself never deletes, the desktop sync does.
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text) {
-    // A null key or text would delete on the platform; this program never
-    // removes anything, so both are refused rather than guessed at.
-    if (!section || !key || !text) return FALSE;
-    return profile::write(section, key, text).empty() ? TRUE : FALSE;
+    if (!section) return FALSE;
+    std::string why = !key    ? profile::remove(section, std::nullopt)
+                      : !text ? profile::remove(section, std::string_view(key))
+                              : profile::write(section, key, text);
+    return why.empty() ? TRUE : FALSE;
 }

@@ -3,31 +3,34 @@
 // of the format is checked against a table of texts.
 //
 // Callers may rely on:
+//   - a line ends at LF or CR LF, or in a file without any LF at a CR;
 //   - names of sections and keys match with A to Z folded, blanks and tabs
 //     around names and values ignored; of duplicates the first one counts;
-//   - an edit changes one value or adds the lines it needs and leaves every
-//     other byte of the text as it was.
+//   - an edit changes one value, adds the lines it needs or removes the
+//     lines it deletes, and leaves every other byte of the text as it was;
+//   - the index costs nothing for a line that is no key or header, and a
+//     few bytes for one that is; no line's text is copied.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace profile {
 
 class Document {
 public:
+    // Throws std::length_error for a text of 4 GiB or more, which the
+    // index cannot address (the store reads far smaller files).
     explicit Document(std::string text);
-    // The index holds views into the text, so a document stays where it was made.
-    Document(const Document &) = delete;
-    Document &operator=(const Document &) = delete;
 
     const std::string &text() const { return text_; }
 
     // The value of the first matching key as a read gives it: up to any NUL
-    // byte in it.  Nothing when the section or the key is missing.
+    // byte in it, and without one pair of double quotes around the whole
+    // of it.  Nothing when the section or the key is missing.
     std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
 
     // The key names of the first matching section, in file order, each name
@@ -38,41 +41,54 @@ public:
     // adding the key, and the section when need be.
     std::string with(std::string_view section, std::string_view key, std::string_view value) const;
 
+    // The text without the key's lines in the first matching section (so
+    // that it reads as missing); nothing when there is no such key.
+    std::optional<std::string> withoutKey(std::string_view section, std::string_view key) const;
+
+    // The text without every copy of the section, from its header to the
+    // next one; nothing when there is no such section.
+    std::optional<std::string> withoutSection(std::string_view section) const;
+
 private:
-    enum class Kind { Blank, Comment, Header, Key, Other };
-
-    // One line.  Offsets are into text_; [start, contentEnd) is the line
-    // without its ending, [contentEnd, end) the ending itself.
-    struct Line {
-        size_t start, contentEnd, end;
-        Kind kind;
-        std::string_view name, value;  // views into text_
-        size_t valueBegin, valueEnd;
+    using Offset = uint32_t;
+    struct Span {
+        Offset begin, end;
     };
-
+    // A key line of a section that is read: its name and its value.
+    struct Key {
+        Span name, value;
+    };
+    // The first copy of a section: its header's line and name, and its key
+    // lines, keys_[firstKey, endKey), duplicates included.
     struct Section {
-        size_t header = 0;                              // line index
-        size_t lastKeyLine = SIZE_MAX;                  // where a new key goes after
-        std::vector<size_t> keyOrder;                   // first line of each name
-        std::unordered_map<std::string, size_t> keyAt;  // folded name -> line
+        Offset line;
+        Span name;
+        Offset firstKey, endKey;
     };
 
-    void classify(Line &line, size_t contentStart) const;
-    void splitLines();
-    void index();
+    template <typename Visit> void eachLine(Visit visit) const;
+    void index(bool counting);
+    std::string_view at(Span s) const { return std::string_view(text_).substr(s.begin, s.end - s.begin); }
+    void sortKeys(Section &s);
     const Section *section(std::string_view name) const;
-    const Line *key(const Section &s, std::string_view name) const;
-    std::string insertLines(size_t after, const std::vector<std::string> &added) const;
+    const Key *key(const Section &s, std::string_view name) const;
+    size_t lineStart(size_t pos) const;
+    size_t lineEnd(size_t pos, bool &terminated) const;
+    std::string insertAfter(size_t pos, std::string_view first, std::string_view second) const;
 
     std::string text_;
-    std::vector<Line> lines_;
+    std::vector<Key> keys_;
+    std::vector<Offset> keysByName_;  // per section, its keys sorted by folded name
+    std::vector<bool> firstOfName_;   // per key: the first of its name in its section
     std::vector<Section> sections_;
-    std::unordered_map<std::string, size_t> sectionAt_;  // folded name -> index
-    bool crlf_ = false;
+    std::vector<Offset> sectionsByName_;
+    char ending_ = '\n';           // the character that ends a line
+    const char *newline_ = "\n";  // what a new line ends with: the first line's ending
 };
 
 // Why a write of the key in the section could not be read back as the same
-// key in the same section; the empty text when it can.
-std::string refusal(std::string_view section, std::string_view key);
+// key in the same section; the empty text when it can.  A null key is a
+// deletion of the section, where only the section's name counts.
+std::string refusal(std::string_view section, std::optional<std::string_view> key);
 
 }  // namespace profile

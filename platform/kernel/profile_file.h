@@ -5,11 +5,24 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace profile {
+
+// The largest profile the store reads or writes.  The original platform
+// stopped at 64 KB, and a real WIN.INI holds a few kilobytes; 4 MiB is far
+// beyond any of them, while a hostile file of that size still costs a
+// program only tens of megabytes (the index is a few bytes a line).  A
+// larger file reads as missing and refuses every write.
+constexpr off_t kMaxProfileSize = 4 << 20;
+
+// How long a write waits for another writer's lock before it fails.  A
+// write holds the lock for milliseconds; a holder that keeps it for
+// seconds is stuck or hostile, and the dialog must not freeze behind it.
+constexpr std::chrono::milliseconds kLockWait{3000};
 
 // What tells one version of the file from another without reading it.
 struct Stamp {
@@ -30,7 +43,8 @@ Stamp stampOf(const struct stat &st);
 std::optional<Stamp> stampAt(const std::string &path);
 
 // The whole text of the regular file at path and the stamp of what was
-// read; nothing when it is missing or cannot be read.
+// read; nothing when it is missing, cannot be read, or is larger than
+// kMaxProfileSize.  Never blocks on a FIFO or a device put in its place.
 std::optional<std::string> readText(const std::string &path, Stamp &stamp);
 
 // The new text for the current one (empty when there is no file), or

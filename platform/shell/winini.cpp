@@ -4,11 +4,15 @@
 //   winini get SECTION KEY [DEFAULT]   the value; a missing key prints DEFAULT, exit 1
 //   winini set SECTION KEY VALUE       stores the value
 //   winini keys SECTION                the key names, one a line; a missing section exits 1
+//   winini delete SECTION [KEY]        removes the key, or the whole section; nothing
+//                                      to remove is no error
 #include "kernel/profile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
 
 namespace {
@@ -16,7 +20,8 @@ namespace {
 int usage() {
     std::fputs("usage: winini get SECTION KEY [DEFAULT]\n"
                "       winini set SECTION KEY VALUE\n"
-               "       winini keys SECTION\n",
+               "       winini keys SECTION\n"
+               "       winini delete SECTION [KEY]\n",
                stderr);
     return 2;
 }
@@ -32,11 +37,18 @@ int get(const char *section, const char *key, const char *fallback) {
     return value ? 0 : 1;
 }
 
-int set(const char *section, const char *key, const char *value) {
-    std::string why = profile::write(section, key, value);
+int said(const std::string &why) {
     if (why.empty()) return 0;
     std::fprintf(stderr, "winini: %s\n", why.c_str());
     return 1;
+}
+
+int set(const char *section, const char *key, const char *value) {
+    return said(profile::write(section, key, value));
+}
+
+int erase(const char *section, const char *key) {
+    return said(profile::remove(section, key ? std::optional<std::string_view>(key) : std::nullopt));
 }
 
 int keys(const char *section) {
@@ -46,20 +58,28 @@ int keys(const char *section) {
     return 0;
 }
 
+int run(int argc, char **argv) {
+    std::string command = argv[1];
+    if (command == "get" && (argc == 4 || argc == 5)) return get(argv[2], argv[3], argc == 5 ? argv[4] : "");
+    if (command == "set" && argc == 5) return set(argv[2], argv[3], argv[4]);
+    if (command == "keys" && argc == 3) return keys(argv[2]);
+    if (command == "delete" && (argc == 3 || argc == 4)) return erase(argv[2], argc == 4 ? argv[3] : nullptr);
+    return usage();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) return usage();
-    std::string command = argv[1];
     int rc;
-    if (command == "get" && (argc == 4 || argc == 5))
-        rc = get(argv[2], argv[3], argc == 5 ? argv[4] : "");
-    else if (command == "set" && argc == 5)
-        rc = set(argv[2], argv[3], argv[4]);
-    else if (command == "keys" && argc == 3)
-        rc = keys(argv[2]);
-    else
-        return usage();
+    // The store itself never throws; the tool's own printing may run out
+    // of memory too, and says so rather than aborting.
+    try {
+        rc = run(argc, argv);
+    } catch (const std::exception &) {
+        std::fputs("winini: out of memory\n", stderr);
+        return 1;
+    }
     if (std::fflush(stdout) != 0) {
         std::fprintf(stderr, "winini: cannot write the output: %s\n", std::strerror(errno));
         return 1;

@@ -49,6 +49,10 @@ TEST(ProfileDocument, FindsTheValueAReadGives) {
         {"no section yet", "k=v\n[s]\n", "s", "k", kMissing},
         {"unterminated header", "[s\nk=v\n", "s", "k", kMissing},
         {"empty text", "", "s", "k", kMissing},
+        {"one pair of quotes dropped", "[s]\nk=\"\"a\"\"\n", "s", "k", "\"a\""},
+        {"quotes then a NUL", "[s]\nk=\"a\0\"\n"s, "s", "k", "\"a"},
+        {"CR-only lines", "\xEF\xBB\xBF[s]\rk=v\r", "s", "k", "v"},
+        {"a CR in an LF file is no line end", "[s]\rk=v\n", "s", "k", kMissing},
     };
     for (const Read &c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,10 +82,41 @@ TEST(ProfileDocument, AnEditChangesOneValueOrAddsItsLines) {
         {"the file's line ending", "[a]\r\n", "b", "y", "2", "[a]\r\n[b]\r\ny=2\r\n"},
         {"into the empty text", "", " b ", " y ", "2", "[b]\ny=2\n"},
         {"after a lone BOM", "\xEF\xBB\xBF", "b", "y", "2", "\xEF\xBB\xBF[b]\ny=2\n"},
+        {"CR-only lines", "[a]\rx=1\r", "a", "y", "2", "[a]\rx=1\ry=2\r"},
+        {"a CR in an LF file stays in its line", "[a]\nx=1\rz\n", "a", "y", "2", "[a]\nx=1\rz\ny=2\n"},
     };
     for (const Edit &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(profile::Document(c.before).with(c.section, c.key, c.value), c.after);
+    }
+}
+
+struct Deletion {
+    const char *name;
+    std::string before;
+    const char *section, *key;  // a null key: the section
+    const char *after;          // null: nothing to delete
+};
+
+TEST(ProfileDocument, ADeletionRemovesWholeLinesOnly) {
+    const Deletion cases[] = {
+        {"key and its duplicates", "[s]\nk=1\nj=2\nK=3\n", "s", "k", "[s]\nj=2\n"},
+        {"only in the section read", "[s]\nk=1\n[s]\nk=2\n", "s", "k", "[s]\n[s]\nk=2\n"},
+        {"comments and blanks stay", "[s]\n; k=0\n\nk=1\n", "s", "k", "[s]\n; k=0\n\n"},
+        {"missing key", "[s]\nj=1\n", "s", "k", nullptr},
+        {"section to the next header", "[a]\n[s]\nk=1\n;c\n[b]\nx=1\n", "s", nullptr, "[a]\n[b]\nx=1\n"},
+        {"every copy", "[s]\n[t]\n[S]\nk=1", "s", nullptr, "[t]\n"},
+        {"BOM stays", "\xEF\xBB\xBF[s]\r\nk=1\r\n", "s", nullptr, "\xEF\xBB\xBF"},
+        {"missing section", "[t]\n", "s", nullptr, nullptr},
+    };
+    for (const Deletion &c : cases) {
+        SCOPED_TRACE(c.name);
+        profile::Document d(c.before);
+        auto after = c.key ? d.withoutKey(c.section, c.key) : d.withoutSection(c.section);
+        EXPECT_EQ(after.has_value(), c.after != nullptr);
+        if (after && c.after) {
+            EXPECT_EQ(*after, c.after);
+        }
     }
 }
 
@@ -90,6 +125,9 @@ TEST(ProfileDocument, RefusesNamesThatWouldNotReadBack) {
     for (auto [section, key] : std::vector<std::pair<const char *, const char *>>{
              {"", "k"}, {"a]", "k"}, {"a\nb", "k"}, {"s", " "}, {"s", "a=b"}, {"s", "[k"}, {"s", ";k"}, {"s", "k\r"}})
         EXPECT_NE(profile::refusal(section, key), "") << section << " / " << key;
+    // A deletion of a section asks only for a good section name.
+    EXPECT_EQ(profile::refusal("s", std::nullopt), "");
+    EXPECT_NE(profile::refusal("a]", std::nullopt), "");
 }
 
 }  // namespace
