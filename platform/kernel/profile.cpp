@@ -36,12 +36,20 @@ Cache &cache() {
     return c;
 }
 
-void remember(const std::string &path, const Stamp &stamp, std::shared_ptr<const Document> doc) {
+// Parses the text as the file's new copy.  The old copy is let go first,
+// so that memory holds one parse of the file, not two.
+std::shared_ptr<const Document> remember(const std::string &path, const Stamp &stamp, std::string text) {
     Cache &c = cache();
+    {
+        std::lock_guard<std::mutex> hold(c.lock);
+        c.doc.reset();
+    }
+    auto doc = std::make_shared<const Document>(std::move(text));
     std::lock_guard<std::mutex> hold(c.lock);
     c.path = path;
     c.stamp = stamp;
-    c.doc = std::move(doc);
+    c.doc = doc;
+    return doc;
 }
 
 // The parsed file, or null when it is missing or unreadable.
@@ -57,9 +65,7 @@ std::shared_ptr<const Document> load() {
     Stamp stamp;
     std::optional<std::string> text = readText(file, stamp);
     if (!text) return nullptr;
-    auto doc = std::make_shared<const Document>(std::move(*text));
-    remember(file, stamp, doc);
-    return doc;
+    return remember(file, stamp, std::move(*text));
 }
 
 std::string_view orEmpty(LPCSTR s) { return s ? std::string_view(s) : std::string_view(); }
@@ -78,7 +84,7 @@ std::string change(const Edit &edit) {
     Stamp stamp;
     bool changed = false;
     std::string why = rewrite(file, edit, written, stamp, changed);
-    if (why.empty() && changed) remember(file, stamp, std::make_shared<const Document>(std::move(written)));
+    if (why.empty() && changed) remember(file, stamp, std::move(written));
     return why;
 }
 

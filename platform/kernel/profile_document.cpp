@@ -110,11 +110,21 @@ Document::Document(std::string text) : text_(std::move(text)) {
     // A CR inside a line of any other file is text, as it always was.
     if (text_.find('\n') == std::string::npos && text_.find('\r') != std::string::npos) ending_ = '\r';
     // Counted first, so the index is allocated once at its size.
-    index(true);
-    index(false);
+    collect(true);
+    collect(false);
+    dropLaterCopies();
+    sectionsByName_.resize(sections_.size());
+    for (size_t i = 0; i < sections_.size(); i++) sectionsByName_[i] = Offset(i);
+    std::sort(sectionsByName_.begin(), sectionsByName_.end(),
+              [&](Offset a, Offset b) { return compareFolded(at(sections_[a].name), at(sections_[b].name)) < 0; });
+    keysByName_.resize(keys_.size());
+    firstOfName_.assign(keys_.size(), false);
+    for (Section &s : sections_) sortKeys(s);
 }
 
-void Document::index(bool counting) {
+// Every header and every key line under one, in file order; or, counting,
+// only how many there are.
+void Document::collect(bool counting) {
     size_t headers = 0, keys = 0;
     bool sawEnding = false;
     eachLine([&](size_t start, size_t contentStart, size_t contentEnd, size_t end) {
@@ -142,9 +152,11 @@ void Document::index(bool counting) {
         return;
     }
     if (!sections_.empty()) sections_.back().endKey = Offset(keys_.size());
+}
 
-    // A later copy of a section is kept as text but never read: it and its
-    // keys leave the index.
+// A later copy of a section is kept as text but never read: it and its
+// keys leave the index.
+void Document::dropLaterCopies() {
     std::vector<Offset> order(sections_.size());
     for (size_t i = 0; i < order.size(); i++) order[i] = Offset(i);
     auto byName = [&](Offset a, Offset b) {
@@ -167,14 +179,6 @@ void Document::index(bool counting) {
     }
     sections_.resize(keptSections);
     keys_.resize(keptKeys);
-    sectionsByName_.resize(sections_.size());
-    for (size_t i = 0; i < sections_.size(); i++) sectionsByName_[i] = Offset(i);
-    std::sort(sectionsByName_.begin(), sectionsByName_.end(),
-              [&](Offset a, Offset b) { return compareFolded(at(sections_[a].name), at(sections_[b].name)) < 0; });
-
-    keysByName_.resize(keys_.size());
-    firstOfName_.assign(keys_.size(), false);
-    for (Section &s : sections_) sortKeys(s);
 }
 
 // The section's slice of keysByName_ in the order of folded names, equal

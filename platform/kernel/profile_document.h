@@ -67,7 +67,8 @@ private:
     };
 
     template <typename Visit> void eachLine(Visit visit) const;
-    void index(bool counting);
+    void collect(bool counting);
+    void dropLaterCopies();
     std::string_view at(Span s) const { return std::string_view(text_).substr(s.begin, s.end - s.begin); }
     void sortKeys(Section &s);
     const Section *section(std::string_view name) const;

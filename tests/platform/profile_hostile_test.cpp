@@ -75,7 +75,11 @@ protected:
             close(pipeFds[0]);
             if (asNobody && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(99);
             std::string message;
-            int code = body(message);
+            int code = 97;  // the body threw: the store let an exception out
+            try {
+                code = body(message);
+            } catch (...) {
+            }
             if (write(pipeFds[1], message.data(), message.size()) < 0) _exit(98);
             _exit(code);
         }
