@@ -216,3 +216,8 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text) {
                               : profile::write(section, key, text);
     return why.empty() ? TRUE : FALSE;
 }
+
+int GetProfileFileName(LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    return profile::copyText(profile::path(), buffer, size);
+}

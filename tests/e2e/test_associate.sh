@@ -5,9 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 make_recorder "$E2E_TMP" beta
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '; my settings\n[forkopen]\nDisplayPath=no\n' >"$WININI"
+use_profile '; my settings\n[forkopen]\nDisplayPath=no\n'
 
 # wait_profile LINE: waits until WIN.INI holds LINE.
 wait_profile() {
@@ -29,8 +27,9 @@ edit() {
   wait_popup "$id" >/dev/null
   send_keys "$id" a
   dialog=$(wait_window Associate)
-  # The suffix field has the focus; three characters move it on.
+  # The suffix field has the focus; Tab moves on to the programs.
   xdotool type --delay 20 "$1"
+  send_keys "$dialog" Tab
   xdotool type --delay 20 "$2"
   send_keys "$dialog" "alt+$3"
   screenshot "$E2E_TMP/dialog-$3.png"
