@@ -219,5 +219,10 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text) {
 
 int GetProfileFileName(LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
-    return profile::copyText(profile::path(), buffer, size);
+    try {
+        return profile::copyText(profile::path(), buffer, size);
+    } catch (const std::exception &) {
+        buffer[0] = '\0';
+        return 0;
+    }
 }

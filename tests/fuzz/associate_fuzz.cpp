@@ -8,13 +8,14 @@
 //   - the list gains and loses the entries the command says.
 //
 // Input: the command count and, for each, a command byte, the suffix field
-// (up to 9 bytes) and the programs field (up to 159); then the profile.
+// (up to 24 bytes) and the programs field (up to 170); then the profile.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "associate/entries.h"
 #include "core/operations.h"
 #include "core/state.h"
 #include "display/headless.h"
@@ -79,25 +80,29 @@ struct Run {
     size_t next = 0;
     bool pending = false, closing = false, sawError = false;
     std::string file, before, name, programs;
-    int listed = LB_ERR, countBefore = 0;
-    bool valid = false;
+    int countBefore = 0;
+    bool refused = false;
     Press current;
 
     void start(HWND dialog) {
         current = presses[next++];
         SetDlgItemText(dialog, IDC_SUFFIX, current.suffix.c_str());
         SetDlgItemText(dialog, IDC_PROGRAMS, current.programs.c_str());
-        // What the dialog will make of the fields, read as it reads them.
-        char suffixText[10], nameText[4], key[SUFFIX_KEY_SIZE], programsText[160];
-        valid = GetDlgItemText(dialog, IDC_SUFFIX, suffixText, sizeof suffixText) > 0;
+        // What the dialog will make of the fields, read as it reads them:
+        // a suffix name it can store, programs that fit, and a list that
+        // lets the command go on.
+        char suffixText[SUFFIX_NAME_SIZE + 4], nameText[SUFFIX_NAME_SIZE], programsText[160];
+        bool valid = GetDlgItemText(dialog, IDC_SUFFIX, suffixText, sizeof suffixText) > 0;
         GetDlgItemText(dialog, IDC_PROGRAMS, programsText, sizeof programsText);
         programs = programsText;
         if (valid) {
             AnsiUpper(suffixText);
-            valid = NormaliseSuffix(suffixText, nameText, key);
+            valid = NormaliseSuffix(suffixText, nameText) && IsKeyName(nameText) && !IsOptionKey(nameText);
         }
         name = valid ? nameText : "";
-        listed = valid ? (int)SendDlgItemMessage(dialog, IDC_LIST, LB_FINDSTRING, (WPARAM)-1, (LPARAM)key) : LB_ERR;
+        bool fits = current.command == IDC_DELETE || GetWindowTextLength(GetDlgItem(dialog, IDC_PROGRAMS)) < 160;
+        bool listed = valid && FindEntry(nameText) != LB_ERR;
+        refused = !valid || !fits || (current.command == IDC_ADD ? listed : !listed);
         countBefore = entries(dialog);
         before = fuzz::readFile(file);
         sawError = false;
@@ -108,8 +113,6 @@ struct Run {
     void check(HWND dialog) {
         pending = false;
         std::string after = fuzz::readFile(file);
-        bool found = listed != LB_ERR;
-        bool refused = !valid || (current.command == IDC_ADD ? found : !found);
         FUZZ_CHECK(sawError == refused, "a refusal box exactly when the command may not go on");
         if (refused) {
             FUZZ_CHECK(after == before, "a refused command writes nothing");
@@ -121,14 +124,9 @@ struct Run {
                                   : count == 1 ? programs + " ^." + name
                                                : std::string("forkopen.exe ^.") + name;
         std::string list = count >= 2 ? programs : "";
-        // A name the profile cannot hold as a key ("=" in it, say) is
-        // refused by both writes.
-        std::string expected = before;
-        if (profile::refusal("Extensions", name).empty()) {
-            profile::Document first(before);
-            profile::Document second(first.with("Extensions", name, withoutBreaks(association)));
-            expected = second.with("forkopen", name, withoutBreaks(list));
-        }
+        profile::Document first(before);
+        profile::Document second(first.with("Extensions", name, withoutBreaks(association)));
+        std::string expected = second.with("forkopen", name, withoutBreaks(list));
         FUZZ_CHECK(after == expected, "the two values and nothing else: [%s] [%s]", name.c_str(), programs.c_str());
         int change = (current.command == IDC_ADD ? 0 : -1) + (count >= 2 && current.command != IDC_DELETE);
         FUZZ_CHECK(entries(dialog) == countBefore + change, "%d entries, not %d", entries(dialog),
@@ -164,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const WORD commands[] = {IDC_ADD, IDC_CHANGE, IDC_DELETE};
     for (int n = 1 + in.ConsumeIntegralInRange(0, 3); n > 0; n--) {
         WORD command = commands[in.ConsumeIntegralInRange(0, 2)];
-        std::string suffixText = fuzz::asCString(in.ConsumeRandomLengthString(9));
-        std::string programs = fuzz::asCString(in.ConsumeRandomLengthString(159));
+        std::string suffixText = fuzz::asCString(in.ConsumeRandomLengthString(24));
+        std::string programs = fuzz::asCString(in.ConsumeRandomLengthString(170));
         run.presses.push_back({command, suffixText, programs});
     }
     run.file = fuzz::useProfile(in.ConsumeRemainingBytesAsString());
