@@ -22,7 +22,8 @@
 namespace profile {
 namespace {
 
-// A killed writer's temporary is "." + name + ".tmp-" and six characters.
+// A writer's new copy is "." + name + ".tmp-" and six characters that
+// mkostemp picks; one that a killed writer left has the same shape.
 constexpr const char kTempMark[] = ".tmp-";
 constexpr size_t kTempUnique = 6;
 
@@ -46,7 +47,7 @@ const char *kindOf(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
+    return "something else";
 }
 
 std::string tooLarge(const std::string &file) {
@@ -63,8 +64,8 @@ struct Descriptor {
     }
 };
 
-// Reads to the end, but never more than the largest profile and one byte,
-// so a file that grows while it is read cannot run us out of memory.
+// Reads to the end, but never more than the largest profile, so a file
+// that grows while it is read cannot run us out of memory.
 bool readAll(int fd, std::string &out, off_t expected) {
     out.reserve(size_t(std::min<off_t>(expected, kMaxProfileSize)));
     char chunk[65536];
@@ -94,6 +95,8 @@ bool writeAll(int fd, const std::string &text) {
 
 // Opens the path for reading, never blocking: O_NONBLOCK makes a FIFO or a
 // device open at once, and the type is checked on the descriptor itself.
+// -1 (errno says why) when it cannot be opened, -2 when it is no regular
+// file (st says what it is).
 int openRegular(const std::string &path, struct stat &st) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
