@@ -127,7 +127,7 @@ Document::Document(std::string text) : text_(std::move(text)) {
 void Document::collect(bool counting) {
     size_t headers = 0, keys = 0;
     bool sawEnding = false;
-    eachLine([&](size_t start, size_t contentStart, size_t contentEnd, size_t end) {
+    eachLine([&](size_t, size_t contentStart, size_t contentEnd, size_t end) {
         if (!sawEnding && end > contentEnd) {
             std::string_view ending = std::string_view(text_).substr(contentEnd, end - contentEnd);
             newline_ = ending == "\r\n" ? "\r\n" : ending == "\r" ? "\r" : "\n";
@@ -139,7 +139,7 @@ void Document::collect(bool counting) {
             if (counting) return;
             if (!sections_.empty()) sections_.back().endKey = Offset(keys_.size());
             Span name{Offset(p.nameBegin), Offset(p.nameEnd)};
-            sections_.push_back({Offset(start), name, Offset(keys_.size()), Offset(keys_.size())});
+            sections_.push_back({name, Offset(keys_.size()), Offset(keys_.size())});
         } else if (p.kind == Kind::Key && (counting ? headers > 0 : !sections_.empty())) {
             keys++;
             if (counting) return;

@@ -58,10 +58,9 @@ private:
     struct Key {
         Span name, value;
     };
-    // The first copy of a section: its header's line and name, and its key
-    // lines, keys_[firstKey, endKey), duplicates included.
+    // The first copy of a section: its header's name, and its key lines,
+    // keys_[firstKey, endKey), duplicates included.
     struct Section {
-        Offset line;
         Span name;
         Offset firstKey, endKey;
     };
