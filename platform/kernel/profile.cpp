@@ -182,6 +182,25 @@ std::string remove(std::string_view section, std::optional<std::string_view> key
     }
 }
 
+std::string rewrite(const std::string &file,
+                    const std::function<bool(std::string &text, std::string &why)> &edit) {
+    try {
+        std::string refused, written;
+        Stamp stamp;
+        bool changed = false;
+        std::string why = rewrite(
+            file,
+            [&](std::string current) -> std::optional<std::string> {
+                if (!edit(current, refused)) return std::nullopt;
+                return current;
+            },
+            written, stamp, changed);
+        return why.empty() ? refused : why;
+    } catch (const std::exception &) {
+        return kNoMemory;
+    }
+}
+
 }  // namespace profile
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size) {

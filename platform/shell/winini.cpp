@@ -2,11 +2,14 @@
 // same store the programs use, so the file keeps its shape and its lock.
 //
 //   winini get SECTION KEY [DEFAULT]   the value; a missing key prints DEFAULT, exit 1
-//   winini set SECTION KEY VALUE       stores the value
+//   winini set SECTION KEY VALUE       stores the value; a change of
+//                                      [Extensions] starts the desktop sync
 //   winini keys SECTION                the key names, one a line; a missing section exits 1
-//   winini delete SECTION [KEY]        removes the key, or the whole section; nothing
-//                                      to remove is no error
+//   winini delete SECTION [KEY]        removes the key, or the whole section (nothing
+//                                      to remove is no error); as set for [Extensions]
 #include "kernel/profile.h"
+
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +17,9 @@
 #include <exception>
 #include <optional>
 #include <string>
+
+#include "shell/desktop/listener.h"
+#include "shell/desktop/sync.h"
 
 namespace {
 
@@ -24,6 +30,14 @@ int usage() {
                "       winini delete SECTION [KEY]\n",
                stderr);
     return 2;
+}
+
+// A change of [Extensions] reaches the desktop as the dialog's does: the
+// sync starts beside us, and we do not wait for it.
+void followExtensions(const char *section) {
+    if (lstrcmpi(section, "Extensions") != 0 || !shell::sync::enabled()) return;
+    std::string why;
+    if (!shell::startSync(shell::opener(), why)) std::fprintf(stderr, "winini: the desktop sync: %s\n", why.c_str());
 }
 
 void printLine(const std::string &text) {
@@ -37,18 +51,23 @@ int get(const char *section, const char *key, const char *fallback) {
     return value ? 0 : 1;
 }
 
-int said(const std::string &why) {
-    if (why.empty()) return 0;
+// The exit code of a change, and its reason on the error output; a change
+// that went through reaches the desktop when it was of [Extensions].
+int said(const char *section, const std::string &why) {
+    if (why.empty()) {
+        followExtensions(section);
+        return 0;
+    }
     std::fprintf(stderr, "winini: %s\n", why.c_str());
     return 1;
 }
 
 int set(const char *section, const char *key, const char *value) {
-    return said(profile::write(section, key, value));
+    return said(section, profile::write(section, key, value));
 }
 
 int erase(const char *section, const char *key) {
-    return said(profile::remove(section, key ? std::optional<std::string_view>(key) : std::nullopt));
+    return said(section, profile::remove(section, key ? std::optional<std::string_view>(key) : std::nullopt));
 }
 
 int keys(const char *section) {
