@@ -20,8 +20,8 @@
 #include "core/state.h"
 #include "display/headless.h"
 #include "fuzz_support.h"
-#include "gdi/font.h"
 #include "kernel/profile_document.h"
+#include "startup/startup.h"
 #include "user/window.h"
 
 namespace {
@@ -37,14 +37,11 @@ display::Headless *screen = nullptr;
 HWND makeWindow() {
     auto backend = std::make_unique<display::Headless>(640, 480, 96);
     screen = backend.get();
-    gdi::Font::setDpi(96);
-    display::install(std::move(backend));
-    user::startUp();
+    instance = startup::start(std::move(backend));
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "fuzzMain";
     RegisterClass(&wc);
-    instance = 0;
     fixedFont = GetStockObject(SYSTEM_FIXED_FONT);
     waitCursor = LoadCursor(0, IDC_WAIT);
     commandLength = 0;
