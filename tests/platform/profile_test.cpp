@@ -26,15 +26,8 @@ namespace {
 class Profile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/profile_test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
         file = dir + "/win.ini";
         setenv("WININI", file.c_str(), 1);
-    }
-    void TearDown() override {
-        chmod(dir.c_str(), 0700);
-        fs::remove_all(dir);
     }
 
     static void put(const std::string &path, const std::string &bytes) { putFile(path, bytes); }
@@ -48,7 +41,8 @@ protected:
         return buffer.data();
     }
 
-    std::string dir, file;
+    TempDir temp{"profile"};
+    std::string dir = temp.path, file;
 };
 
 // ------------------------------------------------------------ reading
