@@ -5,6 +5,8 @@
 //   winini set SECTION KEY VALUE       stores the value; a change of
 //                                      [Extensions] starts the desktop sync
 //   winini keys SECTION                the key names, one a line; a missing section exits 1
+//   winini delete SECTION [KEY]        removes the key, or the whole section (nothing
+//                                      to remove is no error); as set for [Extensions]
 #include "kernel/profile.h"
 #include "shell/options.h"
 
@@ -13,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
 
 #include "shell/desktop/listener.h"
@@ -24,12 +28,14 @@ const shell::Tool kTool = {
     "winini",
     "usage: winini get SECTION KEY [DEFAULT]\n"
     "       winini set SECTION KEY VALUE\n"
-    "       winini keys SECTION\n",
+    "       winini keys SECTION\n"
+    "       winini delete SECTION [KEY]\n",
     "Reads and writes WIN.INI, the file named by $WININI, else win.ini in\n"
     "$XDG_CONFIG_HOME or ~/.config.  Section and key names match in any case.\n"
-    "  get    prints the value; a missing key prints DEFAULT and exits 1\n"
-    "  set    stores the value, keeping every other line of the file\n"
-    "  keys   prints the section's key names, one a line; a missing section exits 1\n"
+    "  get     prints the value; a missing key prints DEFAULT and exits 1\n"
+    "  set     stores the value, keeping every other line of the file\n"
+    "  keys    prints the section's key names, one a line; a missing section exits 1\n"
+    "  delete  removes the key, or without KEY the whole section\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "  --         ends the options\n",
@@ -54,8 +60,9 @@ int get(const char *section, const char *key, const char *fallback) {
     return value ? 0 : 1;
 }
 
-int set(const char *section, const char *key, const char *value) {
-    std::string why = profile::write(section, key, value);
+// The exit code of a change, and its reason on the error output; a change
+// that went through reaches the desktop when it was of [Extensions].
+int said(const char *section, const std::string &why) {
     if (why.empty()) {
         followExtensions(section);
         return 0;
@@ -64,11 +71,30 @@ int set(const char *section, const char *key, const char *value) {
     return 1;
 }
 
+int set(const char *section, const char *key, const char *value) {
+    return said(section, profile::write(section, key, value));
+}
+
+int erase(const char *section, const char *key) {
+    return said(section, profile::remove(section, key ? std::optional<std::string_view>(key) : std::nullopt));
+}
+
 int keys(const char *section) {
     auto names = profile::keys(section);
     if (!names) return 1;
     for (const std::string &name : *names) printLine(name);
     return 0;
+}
+
+// words: the command and its names and values, after the options.
+int run(const std::vector<const char *> &words) {
+    std::string command = words[0];
+    size_t count = words.size();
+    if (command == "get" && (count == 3 || count == 4)) return get(words[1], words[2], count == 4 ? words[3] : "");
+    if (command == "set" && count == 4) return set(words[1], words[2], words[3]);
+    if (command == "keys" && count == 2) return keys(words[1]);
+    if (command == "delete" && (count == 2 || count == 3)) return erase(words[1], count == 3 ? words[2] : nullptr);
+    return shell::badUsage(kTool, nullptr);
 }
 
 }  // namespace
@@ -79,17 +105,15 @@ int main(int argc, char **argv) {
     std::vector<const char *> words;
     if (int done = shell::readOptions(argc, argv, kTool, words); done >= 0) return done;
     if (words.empty()) return shell::badUsage(kTool, nullptr);
-    std::string command = words[0];
-    size_t count = words.size();
     int rc;
-    if (command == "get" && (count == 3 || count == 4))
-        rc = get(words[1], words[2], count == 4 ? words[3] : "");
-    else if (command == "set" && count == 4)
-        rc = set(words[1], words[2], words[3]);
-    else if (command == "keys" && count == 2)
-        rc = keys(words[1]);
-    else
-        return shell::badUsage(kTool, nullptr);
+    // The store itself never throws; the tool's own printing may run out
+    // of memory too, and says so rather than aborting.
+    try {
+        rc = run(words);
+    } catch (const std::exception &) {
+        std::fputs("winini: out of memory\n", stderr);
+        return 1;
+    }
     if (std::fflush(stdout) != 0) {
         std::fprintf(stderr, "winini: cannot write the output: %s\n", std::strerror(errno));
         return 1;
