@@ -44,6 +44,8 @@ public:
     int screenWidth() override { return DisplayWidth(dpy_, screen_); }
     int screenHeight() override { return DisplayHeight(dpy_, screen_); }
     int dpi() override { return dpi_; }
+    std::vector<Monitor> monitors() override;
+    bool pointer(int &x, int &y) override;
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;
     void setRole(NativeId id, Role role, NativeId owner) override;
