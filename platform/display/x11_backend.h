@@ -72,6 +72,8 @@ private:
     void setSizeHints(Window xid, int x, int y, int w, int h);
     void setWmHints(Window xid, int state);
     void askToActivate(Window xid);
+    void takeFocus(Window xid);
+    bool staleFocus(const XFocusChangeEvent &f) const;
     void putConverted(NativeWindow &w, const Pixels &p, const Rect &r);
     void waitReadable(int timeoutMs);
     bool waitFor(Window xid, int type, XEvent &ev, uint32_t deadline);
@@ -97,6 +99,7 @@ private:
     GC gc_ = nullptr;
     XIM im_ = nullptr;
     bool setUpFinished_ = false;
+    unsigned long focusRequest_ = 0;  // the number of our latest XSetInputFocus
     void finishSetUp();
     XIC createIC(Window xid);
     ::Cursor cursorFor(int i);
