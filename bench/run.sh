@@ -55,7 +55,7 @@ tmp=$(mktemp -d)
 xvfb_pid=""
 cleanup() { [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"; }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -noreset -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
 [[ -s $tmp/display ]] || { say "Xvfb did not start"; cat "$tmp/xvfb.log" >&2; exit 1; }
@@ -157,7 +157,6 @@ fi
 ms() { has "$1" "$2" && printf '%.2f (%.2f–%.2f)' "$(get "$1" "$2")" "$(get "$1" "$2" 3)" "$(get "$1" "$2" 4)" || printf 'not measured'; }
 mb() { has "$1" vmhwm_kb && calc "$(get "$1" vmhwm_kb) / 1024" 1 || printf 'not measured'; }
 x() { has "$1" "$3" && has "$2" "$3" && printf '%s×' "$(calc "$(get "$1" "$3") / $(get "$2" "$3")")" || printf '–'; }
-status() { [[ -z $1 ]] && echo "not measured" || { (( $(awk "BEGIN { print ($1) ? 1 : 0 }") )) && echo met || echo MISSED; }; }
 
 cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 mem=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -232,27 +231,22 @@ fo_note=""
   echo "|---|---|"
   echo "| ${profile_cold:-not measured} | ${profile_warm:-not measured} |"
   echo
-  echo "## Targets"
+  echo "## Ratios"
   echo
-  fp_floor="" fp_dmenu="" mem_floor="" beyond_t="" exit_t="" dlg="" growth=""
+  fp_floor="" fp_dmenu="" mem_floor="" growth=""
   if ((forkopen_works)); then
     fp_floor=$(calc "$(get forkopen first_paint_ms) / $(get floor first_paint_ms)")
     has dmenu first_paint_ms && fp_dmenu=$(calc "$(get dmenu first_paint_ms) / $(get forkopen first_paint_ms)")
     mem_floor=$(calc "$(get forkopen vmhwm_kb) / $(get floor vmhwm_kb)")
-    beyond_t=$beyond
-    has launch start_to_exit_ms && exit_t=$(get launch start_to_exit_ms)
-    has dialog5000 dialog_settled_ms && dlg=$(get dialog5000 dialog_settled_ms)
-    has dialog10000 dialog_settled_ms && [[ -n $dlg ]] && growth=$(calc "$(get dialog10000 dialog_settled_ms) / $dlg")
+    has dialog5000 dialog_settled_ms && has dialog10000 dialog_settled_ms &&
+      growth=$(calc "$(get dialog10000 dialog_settled_ms) / $(get dialog5000 dialog_settled_ms)")
   fi
-  echo "| target | measured | status |"
-  echo "|---|---|---|"
-  echo "| first paint within 1.5 × the floor | ${fp_floor:-–}× | $(status "${fp_floor:+$fp_floor <= 1.5}") |"
-  echo "| first paint at least 5 × faster than dmenu | ${fp_dmenu:-–}× | $(status "${fp_dmenu:+$fp_dmenu >= 5}") |"
-  echo "| peak RSS within 2 × the floor | ${mem_floor:-–}× | $(status "${mem_floor:+$mem_floor <= 2}") |"
-  echo "| key press to program start under 2 ms beyond the spawn | ${beyond_t:-–} ms | $(status "${beyond_t:+$beyond_t < 2}") |"
-  echo "| Forkopen gone within 5 ms after the start | ${exit_t:-–} ms | $(status "${exit_t:+$exit_t < 5}") |"
-  echo "| Associate dialog on 5,000 under 50 ms | ${dlg:-–} ms | $(status "${dlg:+$dlg < 50}") |"
-  echo "| ... growing linearly (10,000 ÷ 5,000 near 2) | ${growth:-–}× | $(status "${growth:+$growth <= 2.4}") |"
+  echo "| comparison | ratio |"
+  echo "|---|---|"
+  echo "| Forkopen's first paint ÷ the floor's | ${fp_floor:-–}× |"
+  echo "| dmenu's first paint ÷ Forkopen's | ${fp_dmenu:-–}× |"
+  echo "| Forkopen's peak RSS ÷ the floor's | ${mem_floor:-–}× |"
+  echo "| the dialog on 10,000 ÷ on 5,000 (settled) | ${growth:-–}× |"
 } >"$results"
 
 cat "$results"

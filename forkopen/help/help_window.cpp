@@ -93,7 +93,7 @@ static void PaintHelpWindow(HWND window)
     SetBkColor(dc, RGB(0, 255, 255));
     for (int16_t i = first; i < end; i++) {
         // A missing string loads as nothing and leaves a blank row.
-        int length = LoadString(instance, FIRST_HELP_LINE + i, line, HELP_LINE_SIZE);
+        int length = LoadString(instance, (UINT)(FIRST_HELP_LINE + i), line, HELP_LINE_SIZE);
         TextOut(dc, cxChar, (int16_t)((i - helpTop + 1) * row), line, length);
     }
     EndPaint(window, &paint);

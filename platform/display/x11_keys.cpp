@@ -45,11 +45,11 @@ constexpr unsigned kNumpad0 = 0x60;
 }  // namespace
 
 unsigned vkForKeysym(unsigned long keysym) {
-    if (keysym >= XK_a && keysym <= XK_z) return 'A' + (keysym - XK_a);
-    if (keysym >= XK_A && keysym <= XK_Z) return 'A' + (keysym - XK_A);
-    if (keysym >= XK_0 && keysym <= XK_9) return '0' + (keysym - XK_0);
-    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return kNumpad0 + (keysym - XK_KP_0);
-    if (keysym >= XK_F1 && keysym <= XK_F12) return VK_F1 + (keysym - XK_F1);
+    if (keysym >= XK_a && keysym <= XK_z) return 'A' + unsigned(keysym - XK_a);
+    if (keysym >= XK_A && keysym <= XK_Z) return 'A' + unsigned(keysym - XK_A);
+    if (keysym >= XK_0 && keysym <= XK_9) return '0' + unsigned(keysym - XK_0);
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return kNumpad0 + unsigned(keysym - XK_KP_0);
+    if (keysym >= XK_F1 && keysym <= XK_F12) return VK_F1 + unsigned(keysym - XK_F1);
     for (const KeyName &k : kKeys)
         if (k.keysym == keysym) return k.vk;
     return 0;
@@ -58,9 +58,9 @@ unsigned vkForKeysym(unsigned long keysym) {
 unsigned codepointForKeysym(unsigned long keysym) {
     // Latin-1 keysyms are their own code points; newer keysyms carry the
     // code point with a flag bit.
-    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return keysym;
-    if ((keysym & 0xFF000000) == 0x01000000) return keysym & 0x00FFFFFF;
-    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return '0' + (keysym - XK_KP_0);
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return unsigned(keysym);
+    if ((keysym & 0xFF000000) == 0x01000000) return unsigned(keysym & 0x00FFFFFF);
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return '0' + unsigned(keysym - XK_KP_0);
     if (keysym == XK_KP_Space) return ' ';
     return 0;
 }

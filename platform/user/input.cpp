@@ -138,7 +138,7 @@ void key(const display::Event &e, bool down) {
     UINT m = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     // lParam: a repeat count of one, the context bit for Alt, the
     // transition bit for a release.
-    LONG lp = 1 | (alt ? (1L << 29) : 0) | (down ? 0 : (1L << 30) | (1L << 31));
+    LONG lp = (LONG)(1u | (alt ? 1u << 29 : 0u) | (down ? 0u : 3u << 30));
     queue(target, m, (WPARAM)e.vk, (LPARAM)lp, e.time, 0, 0, down ? std::string(e.text) : std::string());
     inputs.back().toFocus = true;
 }

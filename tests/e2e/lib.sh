@@ -24,30 +24,62 @@ fail() {
   exit 1
 }
 
+# use_profile [TEXT]: puts the built programs first on PATH and makes $WININI a profile of the
+# test's own, holding TEXT (printf's format: \n for a line break; empty by default).
+use_profile() {
+  export PATH="$FORKOPEN_BUILD:$PATH"
+  export WININI="$E2E_TMP/win.ini"
+  # shellcheck disable=SC2059
+  printf "${1:-}" >"$WININI"
+}
+
 # start_xvfb [WxH]: starts Xvfb (default 1024x768, 24-bit) on a free display, exports DISPLAY.
+# Returns once the server accepts connections, and it keeps accepting them for the test's life.
 start_xvfb() {
-  local size=${1:-1024x768} number tries i
+  local size=${1:-1024x768} number ready tries said
+  ready="$E2E_TMP/xvfb.ready"
   # A display number of its own, picked at random rather than the lowest
   # free one: a server that another test just stopped may still be taking
   # its socket away while a new one takes its number.
   for ((tries = 0; tries < 20; tries++)); do
     number=$((100 + RANDOM % 900))
     [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-    Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp 2>"$E2E_TMP/xvfb.log" &
+    rm -f "$ready"
+    mkfifo "$ready"
+    # -noreset: by default the server resets when its last client leaves and
+    # refuses whoever connects during the reset, and a test runs its clients
+    # one after another.  -displayfd: the server writes its number once it
+    # listens, which is the handshake; a server that lost the number to
+    # another one exits without writing, and the read sees the end at once.
+    Xvfb ":$number" -noreset -displayfd 3 -screen 0 "${size}x24" -nolisten tcp \
+      3>"$ready" 2>"$E2E_TMP/xvfb.log" &
     _e2e_xvfb=$!
-    for ((i = 0; i < 200; i++)); do
-      kill -0 "$_e2e_xvfb" 2>/dev/null || break
-      if xdpyinfo -display ":$number" >/dev/null 2>&1; then
-        export DISPLAY=":$number"
-        return 0
-      fi
-      sleep 0.05
-    done
+    said=""
+    read -r -t 10 said <"$ready" || true
+    if [[ "$said" == "$number" ]]; then
+      export DISPLAY=":$number"
+      return 0
+    fi
     kill "$_e2e_xvfb" 2>/dev/null || true
     wait "$_e2e_xvfb" 2>/dev/null || true
     _e2e_xvfb=""
   done
   fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+}
+
+# start_openbox: starts openbox on $DISPLAY and returns once it manages the screen (it has
+# put up its _NET_SUPPORTING_WM_CHECK window); fails if openbox ends first.
+start_openbox() {
+  local i wm
+  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  wm=$!
+  # A loaded machine may take a while to start it.
+  for ((i = 0; i < 600; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm" 2>/dev/null || fail "openbox ended: $(cat "$E2E_TMP/openbox.log")"
+    sleep 0.05
+  done
+  fail "openbox did not start in 30 s"
 }
 
 # wait_window NAME [timeout]: waits for a shown window whose whole title is NAME (a regex),

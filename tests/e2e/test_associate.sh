@@ -5,9 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 make_recorder "$E2E_TMP" beta
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '; my settings\n[forkopen]\nDisplayPath=no\n' >"$WININI"
+use_profile '; my settings\n[forkopen]\nDisplayPath=no\n'
 
 # wait_profile LINE: waits until WIN.INI holds LINE.
 wait_profile() {

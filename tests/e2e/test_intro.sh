@@ -4,8 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 640x480
-export WININI="$E2E_TMP/win.ini"
-: >"$WININI"
+use_profile
 
 "$FORKOPEN_BUILD/forkopen" &
 pid=$!

@@ -7,9 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 make_recorder "$E2E_TMP" notepad
 make_recorder "$E2E_TMP" write
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '[Extensions]\nDOC=forkopen.exe ^.DOC\nTXT=NOTEPAD.EXE ^.TXT\n[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n' >"$WININI"
+use_profile '[Extensions]\nDOC=forkopen.exe ^.DOC\nTXT=NOTEPAD.EXE ^.TXT\n[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n'
 mkdir -p "$E2E_TMP/my letters"
 letter="$E2E_TMP/my letters/Letter.doc"
 notes="$E2E_TMP/my letters/notes.txt"

@@ -6,9 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '[forkopen]\nDOC=NOTEPAD.EXE WORDPROCESSOR.APPLICATION\n' >"$WININI"
+use_profile '[forkopen]\nDOC=NOTEPAD.EXE WORDPROCESSOR.APPLICATION\n'
 
 forkopen 'D:\DOCS\LETTER.DOC' &
 pid=$!

@@ -7,9 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 make_recorder "$E2E_TMP" notepad
 make_recorder "$E2E_TMP" write
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\nTXT=nosuchprogram WRITE.EXE\n' >"$WININI"
+use_profile '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\nTXT=nosuchprogram WRITE.EXE\n'
 
 # Opens FILE, waits for its window, does what the rest of the arguments say
 # (xdotool keys, or "click N" for the Nth button), and checks the exit code.

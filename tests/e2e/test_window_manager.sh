@@ -6,19 +6,9 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768
-openbox >"$E2E_TMP/openbox.log" 2>&1 &
-wm=$!
-# A loaded machine may take a while to start it.
-for ((i = 0; i < 600; i++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm" 2>/dev/null || fail "openbox ended: $(cat "$E2E_TMP/openbox.log")"
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start in 30 s"
+start_openbox
 make_recorder "$E2E_TMP" write
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n' >"$WININI"
+use_profile '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n'
 
 forkopen 'D:\DOCS\LETTER.DOC' &
 pid=$!
