@@ -6,9 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '[forkopen]\nDOC=\xe7\xbc\x96\xe8\xbe\x91\xe5\x99\xa8 notepad\n' >"$WININI"
+use_profile '[forkopen]\nDOC=\xe7\xbc\x96\xe8\xbe\x91\xe5\x99\xa8 notepad\n'  # 编辑器
 name=$'\xe4\xb8\xad\xe6\x96\x87\xe6\x96\x87\xe6\xa1\xa3.DOC'  # 中文文档.DOC
 mkdir -p "$E2E_TMP/empty"
 printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \

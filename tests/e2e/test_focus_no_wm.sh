@@ -6,10 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1280x1024
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '[forkopen]\nDOC=NOTEPAD WRITE\n' >"$WININI"
-# xrdb stays connected while it works; the resource outlives it.
+use_profile '[forkopen]\nDOC=NOTEPAD WRITE\n'
 echo 'Xft.dpi: 144' | xrdb -merge
 
 for ((run = 0; run < 3; run++)); do

@@ -6,14 +6,8 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 2560x1024
-export PATH="$FORKOPEN_BUILD:$PATH"
-export WININI="$E2E_TMP/win.ini"
-printf '[forkopen]\nDOC=NOTEPAD WRITE\n' >"$WININI"
-
-# Xvfb forgets monitors made up by a client when its last client goes: one
-# stays connected for the length of the test.
-xdotool sleep 600 &
-sleep 0.2
+use_profile '[forkopen]\nDOC=NOTEPAD WRITE\n'
+# The harness keeps Xvfb from resetting, which would forget these.
 xrandr --setmonitor LEFT 1280/338x1024/270+0+0 screen >/dev/null
 xrandr --setmonitor RIGHT 1280/338x1024/270+1280+0 none >/dev/null
 [[ $(xrandr --listmonitors | head -n 1) == "Monitors: 2" ]] || fail "no two monitors: $(xrandr --listmonitors)"
