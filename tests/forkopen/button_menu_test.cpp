@@ -289,7 +289,12 @@ class EmptyMenu : public ::testing::TestWithParam<MessageCase> {};
 // nothing started and nothing failed.
 TEST_P(EmptyMenu, EscapeClosesIt) {
     Scenario s(GetParam().profile);
-    s.then([&] { s.key(VK_RETURN); });
+    s.then([&] {
+        HWND box = Scenario::topBox();
+        ASSERT_TRUE(box);
+        EXPECT_NE(Scenario::boxText(box).find(GetParam().text), std::string::npos) << Scenario::boxText(box);
+        s.key(VK_RETURN);
+    });
     s.then([&] {
         ASSERT_TRUE(IsWindowVisible(Scenario::mainWindow()));
         ASSERT_EQ(Scenario::topBox(), (HWND)0);
@@ -300,8 +305,8 @@ TEST_P(EmptyMenu, EscapeClosesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     ButtonMenu, EmptyMenu,
-    ::testing::Values(MessageCase{"NotListed", "[forkopen]\nTXT=a b\n", "LETTER.DOC", ""},
-                      MessageCase{"NoPrograms", "[forkopen]\nDOC= \t\n", "LETTER.DOC", ""}),
+    ::testing::Values(MessageCase{"NotListed", "[forkopen]\nTXT=a b\n", "LETTER.DOC", "This file's suffix"},
+                      MessageCase{"NoPrograms", "[forkopen]\nDOC=\r\r\n", "LETTER.DOC", "No programs"}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
 
 struct CharacterCase {
