@@ -6,10 +6,25 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
+// fontconfig's configuration lives as long as the process and refers to
+// its parts by offsets, which the sanitizers' leak checker cannot follow:
+// it would call the configuration a leak.
+#if defined(__SANITIZE_ADDRESS__)
+#define FORKOPEN_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FORKOPEN_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef FORKOPEN_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace gdi::fallback {
 namespace {
 
 struct Library {
+    decltype(&FcInit) init = nullptr;
     decltype(&FcPatternCreate) patternCreate = nullptr;
     decltype(&FcPatternDestroy) patternDestroy = nullptr;
     decltype(&FcPatternAddString) addString = nullptr;
@@ -42,7 +57,7 @@ const Library *library() {
     if (!tried) {
         tried = true;
         void *m = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-        ok = m && resolve(m, "FcPatternCreate", lib.patternCreate) &&
+        ok = m && resolve(m, "FcInit", lib.init) && resolve(m, "FcPatternCreate", lib.patternCreate) &&
              resolve(m, "FcPatternDestroy", lib.patternDestroy) &&
              resolve(m, "FcPatternAddString", lib.addString) &&
              resolve(m, "FcPatternAddInteger", lib.addInteger) &&
@@ -58,6 +73,12 @@ const Library *library() {
              resolve(m, "FcConfigSubstitute", lib.substitute) &&
              resolve(m, "FcDefaultSubstitute", lib.defaultSubstitute) &&
              resolve(m, "FcFontSort", lib.sort) && resolve(m, "FcFontSetDestroy", lib.fontSetDestroy);
+        if (ok) {
+#ifdef FORKOPEN_LEAK_CHECKER
+            __lsan::ScopedDisabler configurationStays;
+#endif
+            ok = lib.init();
+        }
     }
     return ok ? &lib : nullptr;
 }
