@@ -3,6 +3,7 @@
 // start fails the menu stays, so that another program can be chosen.
 #include "core/operations.h"
 #include "core/state.h"
+#include "launcher/launcher.h"
 
 #include <cstdio>
 

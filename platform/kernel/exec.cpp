@@ -16,6 +16,8 @@
 // lingers as our zombie, and the intermediate reports whether the exec
 // itself succeeded.
 
+#include "kernel/exec.h"
+
 #include <windows.h>
 
 #include <cerrno>
@@ -200,6 +202,10 @@ struct SpawnSetup {
     _exit(0);
 }
 
+}  // namespace
+
+namespace kernel {
+
 // Starts the file through the intermediate; 0 or the exec's error.
 //
 // The intermediate is a vfork: it borrows our memory while we wait, rather
@@ -233,7 +239,15 @@ int spawnDetached(const std::string &file, char *const argv[]) {
     return error;
 }
 
+}  // namespace kernel
+
+namespace {
+
+std::vector<std::string> started;
+
 }  // namespace
+
+const std::vector<std::string> &kernel::startedPrograms() { return started; }
 
 // The show command is the window system's affair on Linux: the program
 // opens its windows as it sees fit.
@@ -252,6 +266,8 @@ WORD WinExec(LPCSTR command, WORD /*show*/) {
     if (blank != std::string::npos) argv.push_back(tail.data());
     argv.push_back(nullptr);
 
-    int error = spawnDetached(file, argv.data());
-    return error == 0 ? kStarted : errorCode(error);
+    int error = kernel::spawnDetached(file, argv.data());
+    if (error != 0) return errorCode(error);
+    started.push_back(blank == std::string::npos ? file : file + " " + tail);
+    return kStarted;
 }

@@ -19,33 +19,29 @@
 #include <vector>
 
 #include "core/state.h"
+#include "kernel/exec.h"
+#include "support/files.h"
 #include "support/headless_screen.h"
 
 struct Scenario {
     HeadlessScreen screen;
-    std::string dir;
+    TempDir temp{"scenario"};
+    std::string dir = temp.path;
     std::vector<std::function<void()>> steps;
     size_t next = 0;
 
     explicit Scenario(const std::string &profile, int width = 640, int height = 480, int dpi = 96)
         : screen(width, height, dpi) {
-        char tmpl[] = "/tmp/forkopen-scenario-XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::ofstream(dir + "/win.ini", std::ios::binary) << profile;
+        putFile(dir + "/win.ini", profile);
         setenv("WININI", (dir + "/win.ini").c_str(), 1);
         std::string path = dir + "/bin:" + (getenv("PATH") ? getenv("PATH") : "");
         setenv("PATH", path.c_str(), 1);
-        (void)system(("mkdir -p '" + dir + "/bin'").c_str());
+        std::filesystem::create_directories(dir + "/bin");
         screen.screen->idle = [this] {
             if (next >= steps.size()) return false;
             steps[next++]();
             return true;
         };
-    }
-
-    ~Scenario() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 
     // A program on PATH that writes its arguments, one a line, to NAME.args.
@@ -57,11 +53,13 @@ struct Scenario {
         (void)system(("chmod +x '" + file + "'").c_str());
     }
 
-    // What the recorder NAME was started with; empty when it never ran.
-    // Waits a bounded time: the program runs in a process of its own.
-    std::vector<std::string> started(const std::string &name, int waitMs = 3000) {
+    // What the recorder NAME was started with, once it has run; empty when
+    // it did not run within three seconds, since the program runs in a
+    // process of its own.  Only for a start that must have happened: that
+    // nothing started is for nothingStarted().
+    std::vector<std::string> started(const std::string &name) {
         std::string file = dir + "/" + name + ".args";
-        for (int waited = 0; waited <= waitMs; waited += 10) {
+        for (int waited = 0; waited <= 3000; waited += 10) {
             std::ifstream in(file);
             if (in) {
                 std::vector<std::string> args;
@@ -71,6 +69,17 @@ struct Scenario {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return {};
+    }
+
+    // What WinExec started, "file argument" each, recorded by the layer at
+    // the moment of the start, so this is complete as soon as it returns.
+    static std::vector<std::string> launches() { return kernel::startedPrograms(); }
+
+    // Fails the test, naming what was started, when anything was.
+    static void nothingStarted() {
+        std::string all;
+        for (const std::string &l : launches()) all += "\n  " + l;
+        EXPECT_TRUE(launches().empty()) << "started:" << all;
     }
 
     std::string profile() {
@@ -87,7 +96,7 @@ struct Scenario {
 
     int run(const char *commandLine) {
         std::string copy = commandLine;
-        return WinMain(1, 0, copy.data(), SW_SHOWNORMAL);
+        return WinMain(screen.instance, 0, copy.data(), SW_SHOWNORMAL);
     }
 
     // ---------------------------------------------------------- what shows

@@ -375,10 +375,10 @@ TEST_P(Storm_, KeepsItsStateAndTheProfile) {
 
     Figures &f = storm.figures;
     if (f.events < kEvents)
-        f.ending = s.started("rec", 0).empty() ? "the program closed (a close, or a launch that failed)" : "it launched the recorder";
+        f.ending = Scenario::launches().empty() ? "the program closed (a close, or a launch that failed)" : "it launched the recorder";
     storm.checkInvariants();
     // Non-zero only when a start failed and none succeeded after it.
-    EXPECT_EQ(result, startFailed && s.started("rec", 0).empty() ? 1 : 0);
+    EXPECT_EQ(result, startFailed && Scenario::launches().empty() ? 1 : 0);
     std::printf("storm %u: %s after %d events (+%d to shut down); came up: help %d, Associate %d, "
                 "other boxes %d; profile writes %d; command line \"%s\"\n",
                 seed, f.ending.c_str(), f.events, f.shutdownSteps, f.helpOpened, f.dialogsSeen, f.boxesSeen,
