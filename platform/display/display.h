@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace display {
 
@@ -45,6 +46,12 @@ struct Event {
     int rootX = 0, rootY = 0;  // pointer events: the same point on the screen
 };
 
+// One monitor of the screen, in the window system's coordinates.
+struct Monitor {
+    Rect rect;
+    bool primary = false;
+};
+
 enum class Cursor { Arrow, Wait, IBeam };
 
 // How a window manager is to treat a window.  A menu is the layer's own,
@@ -62,9 +69,14 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
+    // The whole screen, all monitors together.
     virtual int screenWidth() = 0;
     virtual int screenHeight() = 0;
     virtual int dpi() = 0;
+    // The monitors the screen is split into; none when it is not split.
+    virtual std::vector<Monitor> monitors() { return {}; }
+    // Where the pointer is on the screen; false when it is not known.
+    virtual bool pointer(int &x, int &y) { (void)x, (void)y; return false; }
 
     // A native window at its final place and size, not yet mapped, without
     // window-manager decorations (the layer draws its own frame).
@@ -102,6 +114,16 @@ protected:
 // The backend in use; the start-up code installs one before WinMain runs.
 Backend *current();
 void install(std::unique_ptr<Backend> backend);
+
+// The screen the program sees: the monitor that holds the pointer, else
+// the primary one, else the whole screen.  It is chosen on the first call
+// for the installed backend and kept, so every window of a run shares one
+// monitor and the coordinates never shift under a window.  The layer's
+// screen coordinates start at its top-left corner.
+const Rect &screen();
+// The monitor the rule picks, from what a backend told.
+Rect chooseMonitor(const std::vector<Monitor> &monitors, bool knowPointer, int pointerX,
+                   int pointerY, const Rect &whole);
 
 // The X11 backend on $DISPLAY; null with a reason when there is none.
 std::unique_ptr<Backend> openX11(std::string &error);

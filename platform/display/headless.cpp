@@ -93,7 +93,13 @@ void Headless::typeText(const std::string &text) {
     }
 }
 
+bool Headless::pointer(int &x, int &y) {
+    x = pointerX_, y = pointerY_;
+    return pointerKnown_;
+}
+
 void Headless::pointer(EventKind kind, int sx, int sy, unsigned button) {
+    placePointer(sx, sy);
     NativeId id = grab_ ? grab_ : topAt(sx, sy);
     if (kind == EventKind::ButtonDown) grab_ = id;
     if (kind == EventKind::ButtonUp) grab_ = 0;

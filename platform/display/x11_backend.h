@@ -44,6 +44,8 @@ public:
     int screenWidth() override { return DisplayWidth(dpy_, screen_); }
     int screenHeight() override { return DisplayHeight(dpy_, screen_); }
     int dpi() override { return dpi_; }
+    std::vector<Monitor> monitors() override;
+    bool pointer(int &x, int &y) override;
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;
     void setRole(NativeId id, Role role, NativeId owner) override;
@@ -70,6 +72,8 @@ private:
     void setSizeHints(Window xid, int x, int y, int w, int h);
     void setWmHints(Window xid, int state);
     void askToActivate(Window xid);
+    void takeFocus(Window xid);
+    bool staleFocus(const XFocusChangeEvent &f) const;
     void putConverted(NativeWindow &w, const Pixels &p, const Rect &r);
     void waitReadable(int timeoutMs);
     bool waitFor(Window xid, int type, XEvent &ev, uint32_t deadline);
@@ -95,6 +99,7 @@ private:
     GC gc_ = nullptr;
     XIM im_ = nullptr;
     bool setUpFinished_ = false;
+    unsigned long focusRequest_ = 0;  // the number of our latest XSetInputFocus
     void finishSetUp();
     XIC createIC(Window xid);
     ::Cursor cursorFor(int i);

@@ -156,7 +156,7 @@ void X11Backend::translate(XEvent &xev) {
         // Grabs (a menu of another client, the window manager's moves) and
         // the pointer's wanderings do not move the focus.
         const XFocusChangeEvent &f = xev.xfocus;
-        if (f.mode == NotifyGrab || f.mode == NotifyUngrab) break;
+        if (f.mode == NotifyGrab || f.mode == NotifyUngrab || staleFocus(f)) break;
         if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot ||
             f.detail == NotifyDetailNone || f.detail == NotifyInferior)
             break;

@@ -80,7 +80,7 @@ WPARAM mouseKeys() {
 }
 
 void pointer(const display::Event &e, Window &top) {
-    int sx = e.rootX, sy = e.rootY;
+    int sx = e.rootX - display::screen().x, sy = e.rootY - display::screen().y;
     HWND target = capture && find(capture) ? capture : childAt(top, e.x, e.y);
     if (!capture && !enabledChain(target)) {
         if (e.kind == display::EventKind::ButtonDown)
@@ -187,7 +187,8 @@ void translate(const display::Event &e) {
         break;
     case K::Configured: {
         int w = top->rect.right - top->rect.left, h = top->rect.bottom - top->rect.top;
-        top->rect = {e.x, e.y, e.x + w, e.y + h};
+        int x = e.x - display::screen().x, y = e.y - display::screen().y;
+        top->rect = {x, y, x + w, y + h};
         break;
     }
     default: break;

@@ -549,6 +549,44 @@ TEST(Window, FocusComesAndGoesButNotForGrabs) {
     XSync(xdpy, False);
 }
 
+// Two windows shown one after the other before the events are read: the
+// first one's FocusIn, made before the second took the focus, is history
+// and is not handed on (acting on it would take the focus back).
+TEST(Window, AFocusInOlderThanTheLatestFocusRequestIsLetGo) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    NativeId first = b->create(50, 60, 200, 100, "First");
+    NativeId second = b->create(100, 120, 200, 100, "Second");
+    b->map(first, false);
+    b->map(second, false);
+    EXPECT_EQ(b->clipboardText(), "");
+    sendClose(second);
+    auto got = collect(*b, [&](const Event &e) { return e.kind == K::CloseRequest; });
+    std::vector<std::string> focusIns;
+    for (const Event &e : got)
+        if (e.kind == kFocusIn) focusIns.push_back(e.window == first ? "first" : "second");
+    EXPECT_EQ(focusIns, std::vector<std::string>{"second"});
+    EXPECT_EQ(focused(), (Window)second);
+}
+
+// The monitors as RandR tells them (Xvfb's one, the whole screen), and the
+// pointer where it was put.
+TEST(Open, MonitorsAndThePointer) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    auto monitors = b->monitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    EXPECT_EQ(monitors[0].rect.x, 0);
+    EXPECT_EQ(monitors[0].rect.w, b->screenWidth());
+    EXPECT_EQ(monitors[0].rect.h, b->screenHeight());
+    XWarpPointer(xdpy, None, DefaultRootWindow(xdpy), 0, 0, 0, 0, 123, 45);
+    XSync(xdpy, False);
+    int x = 0, y = 0;
+    ASSERT_TRUE(b->pointer(x, y));
+    EXPECT_EQ(x, 123);
+    EXPECT_EQ(y, 45);
+}
+
 TEST(Window, ExposuresFoldIntoOne) {
     Shown s;
     ASSERT_TRUE(s.backend);
