@@ -18,6 +18,8 @@ namespace display::x11 {
 
 namespace {
 
+constexpr int kNotch = 120;  // the layer's unit of a wheel's notch
+
 unsigned modsOf(unsigned state) {
     unsigned mods = 0;
     if (state & ShiftMask) mods |= ModShift;
@@ -130,11 +132,19 @@ void X11Backend::translate(XEvent &xev) {
     case KeyRelease: translateKey(*w, xev.xkey); break;
     case ButtonPress:
     case ButtonRelease:
-        if (xev.xbutton.button < 1 || xev.xbutton.button > 3) break;
         e.x = xev.xbutton.x, e.y = xev.xbutton.y;
         e.rootX = xev.xbutton.x_root, e.rootY = xev.xbutton.y_root;
-        e.button = xev.xbutton.button;
         e.mods = modsOf(xev.xbutton.state);
+        // Buttons 4 and 5 are the wheel's notches up and down, pressed and
+        // released at once; 6 and 7, a wheel's tilt, have nothing here to
+        // scroll sideways.
+        if (xev.xbutton.button == 4 || xev.xbutton.button == 5) {
+            e.delta = xev.xbutton.button == 4 ? kNotch : -kNotch;
+            if (xev.type == ButtonPress) push(EventKind::Wheel, id, &e);
+            break;
+        }
+        if (xev.xbutton.button < 1 || xev.xbutton.button > 3) break;
+        e.button = xev.xbutton.button;
         push(xev.type == ButtonPress ? EventKind::ButtonDown : EventKind::ButtonUp, id, &e);
         break;
     case MotionNotify:
@@ -156,6 +166,7 @@ void X11Backend::translate(XEvent &xev) {
         // Grabs (a menu of another client, the window manager's moves) and
         // the pointer's wanderings do not move the focus.
         const XFocusChangeEvent &f = xev.xfocus;
+        if (f.mode == NotifyGrab) push(EventKind::Grabbed, id);
         if (f.mode == NotifyGrab || f.mode == NotifyUngrab) break;
         if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot ||
             f.detail == NotifyDetailNone || f.detail == NotifyInferior)
@@ -164,6 +175,10 @@ void X11Backend::translate(XEvent &xev) {
         push(xev.type == FocusIn ? kFocusIn : kFocusOut, id);
         break;
     }
+    case LeaveNotify:
+        // The window manager took the pointer for a move by Alt and drag.
+        if (xev.xcrossing.mode == NotifyGrab) push(EventKind::Grabbed, id);
+        break;
     case ClientMessage:
         if (xev.xclient.message_type == atoms_.protocols && xev.xclient.format == 32 &&
             (Atom)xev.xclient.data.l[0] == atoms_.deleteWindow)

@@ -295,7 +295,8 @@ WORD track(HWND owner, HWND menuWindow, bool byKeyboard, bool &doubleClicked) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
             int vk = msg.wParam;
-            if (vk == VK_ESCAPE || vk == VK_MENU) {
+            if (vk == VK_ESCAPE || vk == VK_MENU || vk == VK_F10) {
+                if (vk == VK_MENU) forgetAltTap();  // its release opens nothing again
                 ReleaseCapture();
                 return 0;
             }

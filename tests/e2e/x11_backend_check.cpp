@@ -56,7 +56,8 @@ std::string keyName(unsigned vk) {
     static const std::map<unsigned, const char *> names = {
         {0x08, "Back"},  {0x09, "Tab"},   {0x0D, "Return"}, {0x10, "Shift"}, {0x11, "Ctrl"},
         {0x12, "Alt"},   {0x1B, "Esc"},   {0x20, "Space"},  {0x22, "Next"},  {0x24, "Home"},
-        {0x25, "Left"},  {0x2E, "Del"},   {0x73, "F4"},     {0x7B, "F12"},   {0xBD, "Minus"}};
+        {0x25, "Left"},  {0x2E, "Del"},   {0x73, "F4"},     {0x7B, "F12"},   {0xBD, "Minus"},
+        {0x79, "F10"},   {0x5D, "Menu"}};
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, (char)vk);
     auto it = names.find(vk);
     if (it != names.end()) return it->second;
@@ -92,6 +93,8 @@ std::string describe(const Event &e) {
     case K::Iconified: return "iconified";
     case K::Restored: return "restored";
     case K::Configured: return "configured " + std::to_string(e.x) + "," + std::to_string(e.y);
+    case K::Wheel: return "wheel " + std::to_string(e.delta) + at();
+    case K::Grabbed: return "grabbed";
     }
     return "?";
 }
@@ -390,6 +393,8 @@ TEST(Input, KeysArriveWithCodeModifiersAndText) {
         {{XK_Next}, {"down Next ''", "up Next"}},
         {{XK_F4}, {"down F4 ''", "up F4"}},
         {{XK_F12}, {"down F12 ''", "up F12"}},
+        {{XK_F10}, {"down F10 ''", "up F10"}},
+        {{XK_Menu}, {"down Menu ''", "up Menu"}},
     };
     for (const KeyCase &c : cases) {
         chord(c.chord);
@@ -443,14 +448,16 @@ TEST(Input, ClickAfterMotionThatFolds) {
     auto got = collect(*s.backend, [](const Event &e) { return e.kind == K::ButtonUp; });
     EXPECT_EQ(lines(got), (std::vector<std::string>{"motion 30,38 (80,98)", "press 1 30,38 (80,98)",
                                                     "release 1 30,38 (80,98)"}));
-    // The wheel is no button of the layer's.
-    XTestFakeButtonEvent(xdpy, 4, True, 0);
-    XTestFakeButtonEvent(xdpy, 4, False, 0);
-    XTestFakeButtonEvent(xdpy, 3, True, 0);
-    XTestFakeButtonEvent(xdpy, 3, False, 0);
+    // The wheel is no button of the layer's: a notch up (4) or down (5)
+    // is one wheel event, and its tilt (6, 7) nothing.
+    for (unsigned button : {4, 5, 6, 7, 3}) {
+        XTestFakeButtonEvent(xdpy, button, True, 0);
+        XTestFakeButtonEvent(xdpy, button, False, 0);
+    }
     syncInput();
     EXPECT_EQ(settle(*s.backend, s.id),
-              (std::vector<std::string>{"press 3 30,38 (80,98)", "release 3 30,38 (80,98)"}));
+              (std::vector<std::string>{"wheel 120 30,38 (80,98)", "wheel -120 30,38 (80,98)",
+                                        "press 3 30,38 (80,98)", "release 3 30,38 (80,98)"}));
 }
 
 TEST(Window, MovesAndReportsOnlyMovesByOthers) {
@@ -496,11 +503,19 @@ TEST(Window, FocusComesAndGoesButNotForGrabs) {
     EXPECT_EQ(settle(*b, id), std::vector<std::string>{"focus in"});
     EXPECT_EQ(focused(), (Window)id);
 
-    // Another client's grab (a menu, say) leaves the focus where it is.
+    // Another client's grab (a menu, say) leaves the focus where it is,
+    // but the layer hears that the keyboard, or the pointer over the
+    // window, was taken: a key held meanwhile was not held for it alone.
     XGrabKeyboard(xdpy, other, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XUngrabKeyboard(xdpy, CurrentTime);
     XSync(xdpy, False);
-    EXPECT_EQ(settle(*b, id), std::vector<std::string>{});
+    EXPECT_EQ(settle(*b, id), std::vector<std::string>{"grabbed"});
+    XTestFakeMotionEvent(xdpy, DefaultScreen(xdpy), 100, 100, 0);
+    syncInput();
+    XGrabPointer(xdpy, other, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XUngrabPointer(xdpy, CurrentTime);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*b, id), (std::vector<std::string>{"motion 50,40 (100,100)", "grabbed"}));
     XDestroyWindow(xdpy, other);
     XSync(xdpy, False);
 }
