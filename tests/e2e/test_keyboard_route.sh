@@ -23,8 +23,9 @@ screenshot "$E2E_TMP/f10-menu.png"
 send_keys "$id" a
 wait_gone "$menu"
 dialog=$(wait_window Associate)
-# The suffix field has the focus; its third character moves it on.
+# The suffix field has the focus; Tab moves on to the programs.
 xdotool type --delay 20 "txt"
+send_keys "$dialog" Tab
 xdotool type --delay 20 "notepad.exe write.exe"
 send_keys "$dialog" alt+a
 for ((i = 0; i < 100; i++)); do
