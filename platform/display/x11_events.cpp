@@ -164,7 +164,8 @@ void X11Backend::translate(XEvent &xev) {
     case FocusIn:
     case FocusOut: {
         // Grabs (a menu of another client, the window manager's moves) and
-        // the pointer's wanderings do not move the focus.
+        // the pointer's wanderings do not move the focus.  A grab is still
+        // news: a key held through it was not held for us alone.
         const XFocusChangeEvent &f = xev.xfocus;
         if (f.mode == NotifyGrab) push(EventKind::Grabbed, id);
         if (f.mode == NotifyGrab || f.mode == NotifyUngrab) break;
@@ -176,7 +177,8 @@ void X11Backend::translate(XEvent &xev) {
         break;
     }
     case LeaveNotify:
-        // The window manager took the pointer for a move by Alt and drag.
+        // Another client took the pointer: the window manager's move by
+        // Alt and drag, which may leave the keyboard alone.
         if (xev.xcrossing.mode == NotifyGrab) push(EventKind::Grabbed, id);
         break;
     case ClientMessage:

@@ -130,9 +130,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         else
             nonClientButtonDown(hwnd, (int)wParam, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam));
         return 0;
-    // The window's one menu is its system menu; the keys that open a
-    // menu open it at once: Alt+Space, Alt tapped alone, F10 and
-    // Shift+F10, and the Menu key.
+    // The window's one menu is its system menu, and every key that opens a
+    // menu opens it at once: Alt+Space, Alt tapped alone, F10 and Shift+F10
+    // (Ctrl+F10 is another chord), and the Menu key on its release, which
+    // passes a procedure that takes every key press for itself.
     case WM_SYSKEYDOWN: {
         Window *top = topLevelOf(hwnd);
         if (!top) return 0;

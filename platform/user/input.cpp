@@ -153,9 +153,11 @@ void key(const display::Event &e, bool down) {
         altAlone = e.vk == VK_MENU;
     }
     // The key goes to whatever has the focus when it is taken from the
-    // queue: an earlier key may move the focus first.  Alt itself and F10,
-    // the menu keys, are system keys as Alt+key is.
+    // queue: an earlier key may move the focus first.
     HWND target = 0;
+    // Alt itself and F10, the keys of the menu, are system keys as any key
+    // with Alt is: they reach DefWindowProc past a procedure that takes
+    // every plain key for itself.
     bool sys = alt || e.vk == VK_MENU || e.vk == VK_F10;
     UINT m = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     // lParam: a repeat count of one, the context bit for Alt, the
