@@ -6,9 +6,15 @@
 #include <string>
 
 #include "display/display.h"
-#include "gdi/font.h"
-#include "kernel/handles.h"
-#include "user/window.h"
+#include "shell/desktop/listener.h"
+#include "startup/startup.h"
+
+namespace {
+
+// The one place the backend people get is chosen.
+std::unique_ptr<display::Backend> openBackend(std::string &error) { return display::openX11(error); }
+
+}  // namespace
 
 int main(int argc, char **argv) {
     std::string commandLine;
@@ -17,7 +23,7 @@ int main(int argc, char **argv) {
         commandLine += argv[i];
     }
     std::string error;
-    auto backend = display::openX11(error);
+    auto backend = openBackend(error);
     if (!backend) {
         // The platform refuses to start, as it would without a screen: this
         // is not the program failing.
@@ -25,11 +31,10 @@ int main(int argc, char **argv) {
         fprintf(stderr, "forkopen: it needs an X display; set DISPLAY, or run it under Xvfb (xvfb-run).\n");
         return 1;
     }
-    gdi::Font::setDpi(backend->dpi());
-    display::install(std::move(backend));
-    user::startUp();
-    static int instanceObject;
-    HINSTANCE instance = handles::allocate(handles::Kind::Instance, &instanceObject);
+    HINSTANCE instance = startup::start(std::move(backend));
+    // The desktop follows [Extensions] as the program changes it.  Only
+    // people's start listens: a test must never sync the tester's desktop.
+    shell::listen(shell::opener());
     // Each process has classes of its own, so there is never a previous
     // instance whose classes this one could use.
     return WinMain(instance, 0, commandLine.data(), SW_SHOWNORMAL);
