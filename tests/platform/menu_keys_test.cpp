@@ -49,7 +49,7 @@ struct Step {
 
 Step down(unsigned vk, unsigned mods, const char *after = "") { return {Do::Down, vk, mods, after}; }
 Step up(unsigned vk, unsigned mods, const char *after = "") { return {Do::Up, vk, mods, after}; }
-Step other(Do what) { return {what, 0, ModAlt, ""}; }
+Step other(Do what) { return {what}; }
 
 // As the X server tells it: a modifier's own press does not yet carry
 // it, its release does.
@@ -165,8 +165,8 @@ struct LeaveCase {
 
 class MenuLeft : public ::testing::TestWithParam<LeaveCase> {};
 
-// Opened by a tap, the menu is up at once with its first item lit; it is
-// left with nothing chosen, and nothing opens it again on the way out.
+// Opened by a tap, the menu is up at once; it is left with nothing chosen,
+// and nothing opens it again on the way out.
 TEST_P(MenuLeft, ByItsKeysWithNothingChosen) {
     HeadlessScreen s;
     WNDCLASS wc{};
