@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The mouse wheel (buttons 4 and 5) over the help window and over the
 # Associate dialog's list scrolls what shows there; over the dialog beside
-# the list it scrolls nothing.
+# the list it scrolls nothing; clicks still work once the first notch has
+# switched the pointer over to XInput2.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
@@ -87,7 +88,9 @@ down=$(settled list-down "${list[@]}")
 xdotool click 4
 changes "$down" list-up "${list[@]}"
 [[ $(settled list-up "${list[@]}") == "$first" ]] || fail "the wheel beside the list scrolled it"
-send_keys "$dialog" alt+o
+# Since the first notch the pointer comes through XInput2: a click on OK,
+# at the dialog's foot, still ends the dialog.
+click_at $((x + w / 2)) $((y + h * 93 / 100))
 wait_gone "$dialog"
 send_keys "$id" alt+F4
 rc=0

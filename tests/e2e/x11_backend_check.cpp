@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
+#include "display/x11_scroll.h"
 
 // Xlib's macros would spoil these names of the layer's event kinds (and
 // gtest's names, which is why it comes first).
@@ -83,8 +84,8 @@ std::string describe(const Event &e) {
     switch (e.kind) {
     case K::KeyDown: return "down " + keyName(e.vk) + modNames(e.mods) + " '" + e.text + "'";
     case K::KeyUp: return "up " + keyName(e.vk) + modNames(e.mods);
-    case K::ButtonDown: return "press " + std::to_string(e.button) + at();
-    case K::ButtonUp: return "release " + std::to_string(e.button) + at();
+    case K::ButtonDown: return "press " + std::to_string(e.button) + modNames(e.mods) + at();
+    case K::ButtonUp: return "release " + std::to_string(e.button) + modNames(e.mods) + at();
     case K::Motion: return "motion" + at();
     case kExpose: return "expose";
     case kFocusIn: return "focus in";
@@ -502,6 +503,73 @@ TEST(Input, ClickAfterMotionThatFolds) {
     EXPECT_EQ(settle(*s.backend, s.id),
               (std::vector<std::string>{"wheel 120 30,38 (80,98)", "wheel -120 30,38 (80,98)",
                                         "press 3 30,38 (80,98)", "release 3 30,38 (80,98)"}));
+}
+
+// The first notch opens XInput2, whose events then replace the core
+// protocol's for the pointer: the clicks, the motion and the notches after
+// it must still come, each as before.
+TEST(Input, AfterTheFirstNotchThePointerComesThroughXInput2AsBefore) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    XTestFakeMotionEvent(xdpy, DefaultScreen(xdpy), 80, 98, 0);
+    XTestFakeButtonEvent(xdpy, 4, True, 0);
+    XTestFakeButtonEvent(xdpy, 4, False, 0);
+    syncInput();
+    EXPECT_EQ(settle(*s.backend, s.id), (std::vector<std::string>{"motion 30,38 (80,98)", "wheel 120 30,38 (80,98)"}));
+    XTestFakeMotionEvent(xdpy, DefaultScreen(xdpy), 90, 100, 0);
+    for (unsigned button : {1, 5, 7, 3}) {
+        XTestFakeButtonEvent(xdpy, button, True, 0);
+        XTestFakeButtonEvent(xdpy, button, False, 0);
+    }
+    XTestFakeKeyEvent(xdpy, XKeysymToKeycode(xdpy, XK_Shift_L), True, 0);
+    XTestFakeButtonEvent(xdpy, 1, True, 0);
+    XTestFakeButtonEvent(xdpy, 1, False, 0);
+    XTestFakeKeyEvent(xdpy, XKeysymToKeycode(xdpy, XK_Shift_L), False, 0);
+    syncInput();
+    std::vector<std::string> got = settle(*s.backend, s.id);
+    std::vector<std::string> pointer;
+    for (const std::string &line : got)
+        if (line.rfind("down", 0) != 0 && line.rfind("up", 0) != 0) pointer.push_back(line);
+    EXPECT_EQ(pointer, (std::vector<std::string>{"motion 40,40 (90,100)", "press 1 40,40 (90,100)",
+                                                 "release 1 40,40 (90,100)", "wheel -120 40,40 (90,100)",
+                                                 "press 3 40,40 (90,100)", "release 3 40,40 (90,100)",
+                                                 "press 1+shift 40,40 (90,100)",
+                                                 "release 1+shift 40,40 (90,100)"}));
+}
+
+// A smooth device's axis: its position grows as it scrolls down, by its
+// increment a notch; the layer counts 120 a notch, up positive.
+TEST(Input, SmoothStepsBecomeTheirShareOfANotch) {
+    struct Case {
+        const char *name;
+        double increment;
+        std::vector<double> positions;
+        std::vector<int> deltas;
+    };
+    const Case cases[] = {
+        {"the first position only sets where it is", 15, {100}, {0}},
+        {"a notch down", 15, {100, 115}, {0, -120}},
+        {"a notch up", 15, {100, 85}, {0, 120}},
+        {"a third of a notch", 15, {0, 5, 10, 15}, {0, -40, -40, -40}},
+        {"two notches at once", 1, {3, 5}, {0, -240}},
+        {"an inverted axis", -15, {100, 115}, {0, 120}},
+        {"no increment scrolls nothing", 0, {0, 50}, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        display::x11::ScrollAxis axis;
+        axis.number = 3;
+        axis.increment = c.increment;
+        std::vector<int> got;
+        for (double p : c.positions) got.push_back(display::x11::scrollDelta(axis, p));
+        EXPECT_EQ(got, c.deltas) << c.name;
+    }
+    // Forgotten (the pointer left), the next position starts afresh.
+    display::x11::ScrollAxis axis;
+    axis.increment = 10;
+    display::x11::scrollDelta(axis, 0);
+    axis.known = false;
+    EXPECT_EQ(display::x11::scrollDelta(axis, 500), 0);
+    EXPECT_EQ(display::x11::scrollDelta(axis, 510), -120);
 }
 
 TEST(Window, MovesAndReportsOnlyMovesByOthers) {
