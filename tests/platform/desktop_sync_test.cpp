@@ -78,8 +78,7 @@ std::string entry(const std::string &name, const std::string &exec, const std::s
 class DesktopSyncTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/forkopen-desktop-XXXXXX";
-        root = mkdtemp(pattern);
+        root = temp.path;
         for (const char *d : {"config", "home", "sys/mime", "sys/applications", "etc"})
             fs::create_directories(root + "/" + d);
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
@@ -96,7 +95,6 @@ protected:
         putFile(apps("mimeinfo.cache"), "[MIME Cache]\napplication/msword=writer.desktop;\n");
         putFile(userList(), kUserList);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     std::string apps(const std::string &name) { return root + "/sys/applications/" + name; }
     std::string userList() { return root + "/config/mimeapps.list"; }
@@ -109,6 +107,7 @@ protected:
         return o;
     }
 
+    TempDir temp{"desktop"};
     std::string root;
 };
 
@@ -404,8 +403,8 @@ TEST_F(DesktopSyncTest, ReleaseGivesEverythingBack) {
 // ------------------------------------------------------------ the opener's fallback
 
 TEST(DesktopEntryTest, ExecFieldCodesAsTheSpecificationSays) {
-    char pattern[] = "/tmp/forkopen-entry-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    TempDir temp("entry");
+    std::string dir = temp.path;
     struct Case {
         const char *exec;
         std::vector<std::string> args;
@@ -427,7 +426,6 @@ TEST(DesktopEntryTest, ExecFieldCodesAsTheSpecificationSays) {
     std::string why;
     EXPECT_TRUE(shell::execFor(dir + "/e.desktop", "/t/a", why).empty());
     EXPECT_NE(why.find("Exec"), std::string::npos);
-    fs::remove_all(dir);
 }
 
 // Runs a built tool with the arguments; its exit code and standard error.
