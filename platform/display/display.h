@@ -32,6 +32,9 @@ enum class EventKind {
     Iconified,    // the window manager iconified the window
     Restored,     // the window manager de-iconified it
     Configured,   // the window manager moved it: x, y are its new screen place
+    Wheel,        // x, y, rootX, rootY as for a button; delta, mods
+    Grabbed,      // another client (the window manager's key or mouse binding) took
+                  // the keyboard or the pointer: what is held now was not for us alone
 };
 
 struct Event {
@@ -39,6 +42,7 @@ struct Event {
     NativeId window = 0;
     int x = 0, y = 0;
     unsigned button = 0;  // 1 left, 2 middle, 3 right
+    int delta = 0;        // the wheel: 120 a notch, less for a smooth step; up is positive
     unsigned vk = 0;      // virtual-key code (VK_*), letters and digits as 'A', '0'
     unsigned mods = 0;
     char text[8] = {};

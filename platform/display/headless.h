@@ -46,6 +46,8 @@ public:
     void press(int screenX, int screenY, unsigned button = 1);
     void release(int screenX, int screenY, unsigned button = 1);
     void moveTo(int screenX, int screenY);
+    // The wheel turned over the window there: 120 a notch, up positive.
+    void wheel(int screenX, int screenY, int delta);
     void advance(uint32_t ms) { clock_ += ms; }
     // A screen split into monitors (as RandR splits one), and the pointer
     // placed on it without an event: what the program finds at its start.
@@ -89,7 +91,7 @@ public:
 
 private:
     std::vector<uint32_t> composite() const;
-    void pointer(EventKind kind, int screenX, int screenY, unsigned button);
+    void pointer(EventKind kind, int screenX, int screenY, unsigned button, int delta = 0);
 
     int width_, height_, dpi_;
     std::vector<Monitor> monitors_;

@@ -183,11 +183,12 @@ NativeId X11Backend::create(int x, int y, int w, int h, const std::string &title
     a.bit_gravity = NorthWestGravity;
     a.colormap = colormap_;
     a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                   PointerMotionMask | ExposureMask | FocusChangeMask | StructureNotifyMask |
-                   PropertyChangeMask;
+                   PointerMotionMask | LeaveWindowMask | ExposureMask | FocusChangeMask |
+                   StructureNotifyMask | PropertyChangeMask;
     unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask;
     if (colormap_) mask |= CWColormap;
     Window xid = XCreateWindow(dpy_, root_, x, y, w, h, 0, depth_, InputOutput, visual_, mask, &a);
+    if (input2_) selectInput2(xid);
 
     setSizeHints(xid, x, y, w, h);
     setWmHints(xid, NormalState);
