@@ -12,17 +12,30 @@
 
 namespace shell {
 
-inline bool sameLettersAtoZ(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && lstrcmpi(a.c_str(), b.c_str()) == 0;
+// Suffixes compare as the Associate dialog spells its keys, upper-cased by
+// AnsiUpper: é and É are one letter to the opener as they are to the
+// launcher, or a photo.jpég would never reach the JPÉG the dialog wrote.
+inline std::string upperSuffix(std::string suffix) {
+    AnsiUpper(suffix.data());
+    return suffix;
 }
 
-// The text after the last dot of the base name; empty when there is none.
+inline bool sameSuffix(const std::string &a, const std::string &b) { return upperSuffix(a) == upperSuffix(b); }
+
+// The file's suffix by the launcher's own rule: the text after the last dot
+// of the base name, at most 15 characters.  Empty when there is none: no
+// dot, a leading dot (.bashrc is a hidden file, not a suffix), a dot at the
+// end, or more after it than a suffix name may hold.
 inline std::string suffixOf(const std::string &name) {
+    const size_t kSuffixChars = 15;
     size_t base = name.rfind('/');
     base = base == std::string::npos ? 0 : base + 1;
     size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot < base) return "";
-    return name.substr(dot + 1);
+    if (dot == std::string::npos || dot <= base) return "";
+    std::string suffix = name.substr(dot + 1);
+    size_t characters = 0;
+    for (const char *p = suffix.c_str(); *p; p = AnsiNext(p)) characters++;
+    return characters > kSuffixChars ? "" : suffix;
 }
 
 // The words of a command, split as a desktop entry's Exec line is: blanks
@@ -79,7 +92,7 @@ inline std::string expandCaret(const std::string &word, const std::string &file,
         size_t after = caret + 1;
         size_t end = word.find('^', after);
         if (end == std::string::npos) end = word.size();
-        if (word.compare(after, 1, ".") == 0 && sameLettersAtoZ(word.substr(after + 1, end - after - 1), suffix)) {
+        if (word.compare(after, 1, ".") == 0 && sameSuffix(word.substr(after + 1, end - after - 1), suffix)) {
             out += file;
             at = end;
         } else {

@@ -73,9 +73,12 @@ bool exists(const std::string &file) {
 
 // The whole value, however long: a command cut at a buffer's end would
 // lose its caret and start the program without the file.
+// The key as the file spells it first, as a hand-written line may, then as
+// the Associate dialog writes it.
 std::string associationOf(const std::string &suffix) {
     if (suffix.empty()) return "";
-    return profile::find("Extensions", suffix).value_or("");
+    if (auto command = profile::find("Extensions", suffix)) return *command;
+    return profile::find("Extensions", shell::upperSuffix(suffix)).value_or("");
 }
 
 bool blank(const std::string &text) { return text.find_first_not_of(" \t") == std::string::npos; }

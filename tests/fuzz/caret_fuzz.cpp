@@ -44,7 +44,7 @@ std::string withCarets(const std::string &word, const std::string &file, const s
     while (caret != std::string::npos) {
         size_t next = word.find('^', caret + 1);
         std::string piece = word.substr(caret + 1, next == std::string::npos ? next : next - caret - 1);
-        bool ownSuffix = !piece.empty() && piece[0] == '.' && shell::sameLettersAtoZ(piece.substr(1), suffix);
+        bool ownSuffix = !piece.empty() && piece[0] == '.' && shell::sameSuffix(piece.substr(1), suffix);
         out += ownSuffix ? file : stem + piece;
         caret = next;
     }

@@ -74,3 +74,37 @@ TEST(OpeningWords, LongCommandsAreWhole) {
 }
 
 }  // namespace
+
+// The opener finds a file's suffix by the launcher's rule, so that a file
+// reaches the association the dialog wrote for it and no other.
+TEST(OpeningWords, TheSuffixByTheLaunchersRule) {
+    const struct {
+        const char *file, *suffix;
+    } cases[] = {
+        {"/d/report.docx", "docx"},
+        {"/d/archive.tar.gz", "gz"},
+        {"/d/page.markdown", "markdown"},
+        {"/d/photo.jpég", "jpég"},
+        {"/d/x.fifteenletters15", "fifteenletters15"},  // 16: none
+        {"/d/x.fifteenletterz", "fifteenletterz"},
+        {"/d/x.ééééééééééééééé", "ééééééééééééééé"},  // 15 characters, 30 bytes
+        {"/home/me/.bashrc", ""},
+        {"/home/me/LETTER.", ""},
+        {"/home/my.dir/README", ""},
+        {"README", ""},
+    };
+    for (const auto &c : cases) {
+        std::string expected = c.suffix;
+        if (expected == "fifteenletters15") expected = "";
+        EXPECT_EQ(shell::suffixOf(c.file), expected) << c.file;
+    }
+}
+
+// A suffix beyond A to Z: the dialog writes its caret in capitals, and the
+// caret still names the whole file.
+TEST(OpeningWords, ACaretInCapitalsBeyondAToZ) {
+    const std::string photo = "/d/photo.jpég";
+    EXPECT_EQ(open({"viewer ^.JPÉG", photo, {}}), (Words{"viewer", photo}));
+    EXPECT_EQ(open({"viewer ^.jpég", photo, {}}), (Words{"viewer", photo}));
+    EXPECT_EQ(open({"viewer ^.JPEG", photo, {}}), (Words{"viewer", "/d/photo.JPEG"}));
+}
