@@ -317,6 +317,25 @@ TEST_F(DesktopSyncTest, LongAndNonAsciiSuffixesGetTheirOwnTypesToo) {
         EXPECT_EQ(shell::mime::typesOfName(name), std::vector<std::string>{"application/x-forkopen-caf_c3_a9"}) << name;
 }
 
+// A suffix may hold what a glob reads as a wildcard; its own type must
+// still take only the files that end in those very characters.
+TEST_F(DesktopSyncTest, WildcardsInASuffixMatchOnlyThemselves) {
+    extensions("*=forkopen.exe ^.*\nA?=forkopen.exe ^.A?\nB\\C=forkopen.exe ^.B\\C\n");
+    sync();
+    struct Case {
+        const char *name;
+        std::vector<std::string> types;
+    } cases[] = {
+        {"notes.*", {"application/x-forkopen-_2a"}},
+        {"notes.zz", {}},
+        {"notes.a?", {"application/x-forkopen-a_3f"}},
+        {"notes.ab", {}},
+        {"notes.b\\c", {"application/x-forkopen-b_5cc"}},
+        {"notes.txt", {"text/plain"}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(shell::mime::typesOfName(c.name), c.types) << c.name;
+}
+
 TEST_F(DesktopSyncTest, OwnTypeNamesAreMimeTypeNames) {
     EXPECT_EQ(shell::sync::ownType("ABC"), "application/x-forkopen-abc");
     EXPECT_EQ(shell::sync::ownType("MARKDOWN"), "application/x-forkopen-markdown");
