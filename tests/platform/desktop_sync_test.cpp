@@ -409,6 +409,25 @@ TEST_F(DesktopSyncTest, AFailedWriteChangesNothingHalfWay) {
     EXPECT_EQ(shell::mime::typesOfName("notes.abc"), std::vector<std::string>{});
 }
 
+// Another user who could open the sync's lock could hold it and stop every
+// sync; a link planted at its name must not make us create a file.
+TEST_F(DesktopSyncTest, TheSyncsFolderAndLockAreTheUsersAlone) {
+    extensions("DOC=forkopen.exe ^.DOC\n");
+    sync();
+    std::string dir = root + "/home/forkopen";
+    EXPECT_EQ(fs::status(dir).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir + "/sync.lock").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::remove(dir + "/sync.lock");
+    fs::create_symlink(root + "/planted", dir + "/sync.lock");
+    extensions("DOC=forkopen.exe ^.DOC\nABC=forkopen.exe ^.ABC\n");
+    shell::sync::Outcome o = shell::sync::run();
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.why.find(dir + "/sync.lock"), std::string::npos) << o.why;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/planted")));
+    EXPECT_EQ(list().value("Default Applications", "application/x-forkopen-abc"), std::nullopt);
+}
+
 TEST_F(DesktopSyncTest, ReleaseGivesEverythingBack) {
     extensions("DOC=forkopen.exe ^.DOC\nABC=forkopen.exe ^.ABC\nTXT=notepad ^.TXT\n");
     sync();
