@@ -6,6 +6,10 @@
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/forkopen-e2e.XXXXXX")
 export E2E_TMP
+# The desktop the programs see is the test's own: every change of
+# [Extensions] starts the desktop sync, which must never reach the real
+# user's mimeapps.list or MIME database.
+export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data"
 _e2e_xvfb=""
 
 # cleanup: stops Xvfb and the script's background jobs, removes $E2E_TMP (runs on exit).
