@@ -13,6 +13,7 @@
 #include <X11/cursorfont.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -514,6 +515,11 @@ std::unique_ptr<Backend> openX11(std::string &error) {
     }
     XSetIOErrorHandler(x11::onIOError);
     XSetErrorHandler(x11::onError);
+    // Xlib writes to the server's socket as to a pipe: a server that goes
+    // away between the check that the socket takes more and the write would
+    // end us by SIGPIPE, without a word.  Ignored, the write fails, and
+    // onIOError says why we end.
+    signal(SIGPIPE, SIG_IGN);
     Display *dpy = XOpenDisplay(name);
     if (!dpy) {
         error = std::string("cannot open X display ") + name;
