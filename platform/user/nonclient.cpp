@@ -162,6 +162,8 @@ void nonClientButtonDown(HWND hwnd, int hit, int sx, int sy) {
     }
     if (hit != HTCAPTION && hit != HTMINBUTTON) return;
     if (!isTopLevel(*w)) return;
+    // Where the window system places windows itself, it takes the drag.
+    if (hit == HTCAPTION && w->native && display::current()->dragMove(w->native)) return;
     RECT start = w->rect;
     CaptionBoxes p = captionBoxes(*w);
     bool pressed = hit == HTMINBUTTON;
