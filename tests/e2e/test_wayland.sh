@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The native Wayland backend under a headless sway, driven from outside:
+# the typical run (a letter starts the program with the file; Escape
+# starts none), the system menu opened by keys and by a click, and the
+# Associate dialog's Add with typing and a paste from another client.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wayland_lib.sh"
+start_sway 800x600
+make_recorder "$E2E_TMP" alpha
+make_recorder "$E2E_TMP" beta
+use_profile '; my settings\n[forkopen]\nDisplayPath=no\nDOC=alpha beta\n'
+white=ffffff
+
+# ended PID: waits for forkopen and checks that it ended with 0.
+ended() {
+  local rc=0
+  wait_exit "$1" || rc=$?
+  [[ $rc == 0 ]] || fail "forkopen ended with $rc: $(cat "$E2E_TMP/forkopen.log")"
+}
+
+# wait_profile LINE: waits until WIN.INI holds LINE.
+wait_profile() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    grep -qxF "$1" "$WININI" && return 0
+    sleep 0.05
+  done
+  fail "WIN.INI does not hold [$1]: $(cat "$WININI")"
+}
+
+# On Wayland of its own accord, and with no X server to fall back on.
+forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+read -r x y w h < <(wait_toplevel "forkopen -- LETTER.DOC")
+# The compositor floats it at its own size, in the middle of the output.
+((x == (800 - w) / 2 && y == (600 - h) / 2)) || fail "the chooser is not floated in the middle: $x $y $w $h"
+wait_pixel $((x + w / 2)) $((y + 5)) 000080  # the active caption
+wl_screenshot "$E2E_TMP/chooser.png"
+wl_keys b
+ended "$pid"
+wait_file "$E2E_TMP/beta.args" || fail "beta was not started"
+[[ $(cat "$E2E_TMP/beta.args") == $'D:\\DOCS\\LETTER.DOC\n--end--' ]] ||
+  fail "beta got [$(cat "$E2E_TMP/beta.args")]"
+rm -f "$E2E_TMP"/*.args
+
+forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+wait_toplevel "forkopen -- LETTER.DOC" >/dev/null
+wl_keys -k Escape
+ended "$pid"
+[[ ! -e "$E2E_TMP/alpha.args" && ! -e "$E2E_TMP/beta.args" ]] || fail "Escape started a program"
+
+# The system menu, by Alt+Space: a popup below the caption, wider and
+# taller than the chooser, so a point beside and below the window is the
+# menu's white.  D and Enter choose Display Path, which is stored.
+forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+read -r x y w h < <(wait_toplevel "forkopen -- LETTER.DOC")
+wait_pixel $((x + w / 2)) $((y + 5)) 000080
+mx=$((x + w - 2)) my=$((y + h + 50))
+desk=$(pixel "$E2E_TMP/last.png" $mx $my)
+[[ $desk != "$white" ]] || fail "the desktop is white where the menu is to be checked"
+wl_keys -M alt -k space -m alt
+wait_pixel $mx $my $white
+cp "$E2E_TMP/last.png" "$E2E_TMP/menu-by-keys.png"
+# Its left edge is the window's: placed exactly, not by the compositor.
+[[ $(pixel "$E2E_TMP/last.png" $((x + 3)) $((y + h + 50))) == "$white" ]] || fail "the menu is not at the window's left edge"
+wl_keys -k d -k Return
+wait_pixel $mx $my "$desk"
+wait_profile "DisplayPath=yes"
+
+# The system menu by a click on its box; Escape closes it, and the
+# chooser has the keyboard again: Escape ends it.
+read -r x y w h < <(wait_toplevel "forkopen -- LETTER.DOC")
+mx=$((x + w - 2)) my=$((y + h + 50))
+wl_click $((x + 8)) $((y + 8))
+wait_pixel $mx $my $white
+cp "$E2E_TMP/last.png" "$E2E_TMP/menu-by-click.png"
+wl_keys -k Escape
+wait_pixel $mx $my "$desk"
+wl_keys -k Escape
+ended "$pid"
+
+# The Associate dialog from the intro window's system menu: the suffix
+# typed, the programs typed in part and the rest pasted from another
+# client's clipboard, then Add and OK.
+printf ' beta' | wl-copy 2>/dev/null
+forkopen 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+wait_toplevel forkopen >/dev/null
+wl_keys -M alt -k space -m alt
+sleep 0.2
+wl_keys a
+read -r dx dy dw dh < <(wait_toplevel Associate)
+wait_pixel $((dx + dw / 2)) $((dy + 5)) 000080
+wl_keys abc
+wl_keys alpha
+wl_keys -M ctrl -k v -m ctrl
+sleep 0.3
+wl_screenshot "$E2E_TMP/associate.png"
+wl_keys -M alt -k a -m alt
+wl_keys -M alt -k o -m alt
+wait_no_toplevel Associate
+wait_profile "ABC=forkopen.exe ^.ABC"
+wait_profile "ABC=alpha beta"
+grep -qxF "; my settings" "$WININI" || fail "the comment line was lost"
+wl_keys -M alt -k F4 -m alt
+ended "$pid"
+
+# Kept for a person to look at when FORKOPEN_E2E_SHOTS names a folder.
+[[ -n ${FORKOPEN_E2E_SHOTS:-} ]] && cp "$E2E_TMP"/*.png "$FORKOPEN_E2E_SHOTS/"
+echo "wayland: ok"
