@@ -2,9 +2,11 @@
 #include "display.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 namespace display {
 namespace {
@@ -35,18 +37,42 @@ Backend *current() { return installed.get(); }
 
 void install(std::unique_ptr<Backend> backend) { installed = std::move(backend); }
 
+// The compositor's socket, as libwayland finds it: $WAYLAND_DISPLAY is a
+// path, or a name in $XDG_RUNTIME_DIR.
+bool compositorListens(std::string &error) {
+    const char *name = getenv("WAYLAND_DISPLAY");
+    std::string path = name && *name ? name : "wayland-0";
+    if (path[0] != '/') {
+        const char *runtime = getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime) {
+            error = "no Wayland compositor: $XDG_RUNTIME_DIR is not set";
+            return false;
+        }
+        path = std::string(runtime) + "/" + path;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
+    error = "no Wayland compositor at " + path;
+    return false;
+}
+
+// Nothing of Wayland is loaded unless a compositor is there to talk to,
+// and it is let go again when it cannot be used.
 std::unique_ptr<Backend> openWayland(std::string &error) {
+    if (!compositorListens(error)) return nullptr;
     void *module = loadWaylandModule(error);
     if (!module) return nullptr;
     using Open = Backend *(*)(std::string *);
     auto open = (Open)dlsym(module, "forkopen_open_wayland");
-    if (!open) {
-        error = "forkopen-wayland.so has no backend in it";
+    Backend *backend = open ? open(&error) : nullptr;
+    if (!open) error = "forkopen-wayland.so has no backend in it";
+    if (!backend) {
+        dlclose(module);
         return nullptr;
     }
     // The library stays loaded for the life of the process: the backend's
     // code is in it.
-    return std::unique_ptr<Backend>(open(&error));
+    return std::unique_ptr<Backend>(backend);
 }
 
 }  // namespace display
