@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The native Wayland backend under a headless sway, driven from outside:
 # the typical run (a letter starts the program with the file; Escape
-# starts none), the system menu opened by keys and by a click, and the
-# Associate dialog's Add with typing and a paste from another client.
+# starts none), the system menu opened by keys and by a click, the
+# Associate dialog's Add with typing and a paste from another client (and
+# a copy back), and an output of scale 2.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -99,6 +100,15 @@ wl_keys alpha
 wl_keys -M ctrl -k v -m ctrl
 sleep 0.3
 wl_screenshot "$E2E_TMP/associate.png"
+# And the other way: the field's text, selected and copied, is what
+# another client pastes.
+wl_keys -M shift -k Home -m shift -M ctrl -k c -m ctrl
+for ((i = 0; i < 50; i++)); do
+  [[ $(wl-paste -n 2>/dev/null) == "alpha beta" ]] && break
+  sleep 0.1
+done
+[[ $(wl-paste -n 2>/dev/null) == "alpha beta" ]] || fail "the copied text is [$(wl-paste -n 2>&1)]"
+wl_keys -k End
 wl_keys -M alt -k a -m alt
 wl_keys -M alt -k o -m alt
 wait_no_toplevel Associate
@@ -106,6 +116,18 @@ wait_profile "ABC=forkopen.exe ^.ABC"
 wait_profile "ABC=alpha beta"
 grep -qxF "; my settings" "$WININI" || fail "the comment line was lost"
 wl_keys -M alt -k F4 -m alt
+ended "$pid"
+
+# On an output of scale 2 the DPI is 192: the window has about the same
+# size on the compositor's scale as at scale 1, drawn with twice the pixels.
+swaymsg output HEADLESS-1 scale 2 >/dev/null
+forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+read -r x2 y2 w2 h2 < <(wait_toplevel "forkopen -- LETTER.DOC")
+((w2 * 10 > w * 9 && w2 * 10 < w * 11)) || fail "at scale 2 the chooser is $w2 wide, at scale 1 $w"
+wait_pixel $(((x2 + w2 / 2) * 2)) $(((y2 + 3) * 2)) 000080
+cp "$E2E_TMP/last.png" "$E2E_TMP/scale2.png"
+wl_keys -k Escape
 ended "$pid"
 
 # Kept for a person to look at when FORKOPEN_E2E_SHOTS names a folder.
