@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The native Wayland backend under a headless sway, driven from outside:
 # the typical run (a letter starts the program with the file; Escape
-# starts none), the system menu opened by keys and by a click, the
+# starts none), the system menu opened by keys and by a click, the drag
+# by the caption, the
 # Associate dialog's Add with typing and a paste from another client (and
 # a copy back), and an output of scale 2.
 set -euo pipefail
@@ -80,6 +81,15 @@ wait_pixel $mx $my $white
 cp "$E2E_TMP/last.png" "$E2E_TMP/menu-by-click.png"
 wl_keys -k Escape
 wait_pixel $mx $my "$desk"
+
+# The caption's drag is the compositor's move: the window follows the pointer.
+wl_drag $((x + w / 2)) $((y + 5)) -200 -100
+for ((i = 0; i < 50; i++)); do
+  read -r x3 y3 w3 h3 < <(toplevel_rect "forkopen -- LETTER.DOC")
+  ((x3 == x - 200 && y3 == y - 100)) && break
+  sleep 0.1
+done
+((x3 == x - 200 && y3 == y - 100)) || fail "the drag left the chooser at $x3 $y3, from $x $y"
 wl_keys -k Escape
 ended "$pid"
 

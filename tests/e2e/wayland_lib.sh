@@ -35,7 +35,9 @@ start_sway() {
   # The headless seat has no devices.  A virtual pointer gives it one for
   # the cursor commands, and a wtype that only waits keeps a keyboard on
   # it, so that the client's keyboard is there before a key is typed.
-  "$FORKOPEN_BUILD/wayland_pointer" >"$E2E_TMP/pointer.log" 2>&1 &
+  mkfifo "$E2E_TMP/pointer"
+  "$FORKOPEN_BUILD/wayland_pointer" <"$E2E_TMP/pointer" >"$E2E_TMP/pointer.log" 2>&1 &
+  exec 8>"$E2E_TMP/pointer"
   wtype -s 86400000 &
   for ((i = 0; i < 200; i++)); do
     grep -q ready "$E2E_TMP/pointer.log" && return 0
@@ -82,6 +84,19 @@ wl_click() {
   swaymsg seat - cursor set "$1" "$2" >/dev/null
   swaymsg seat - cursor press "${3:-button1}" >/dev/null
   swaymsg seat - cursor release "${3:-button1}" >/dev/null
+}
+
+# wl_drag X Y DX DY: presses button1 at screen point X Y, moves the pointer by DX DY in steps
+# as a mouse does, and releases it.
+wl_drag() {
+  local i
+  swaymsg seat - cursor set "$1" "$2" >/dev/null
+  swaymsg seat - cursor press button1 >/dev/null
+  for ((i = 0; i < 10; i++)); do
+    echo "move $(($3 / 10)) $(($4 / 10))" >&8
+    sleep 0.02
+  done
+  swaymsg seat - cursor release button1 >/dev/null
 }
 
 # wl_screenshot FILE: writes the whole output to FILE (PNG).

@@ -2,9 +2,11 @@
  * input devices, so its seat offers clients no wl_pointer and its
  * `seat - cursor` commands reach nobody.  This makes a virtual pointer
  * (wlr-virtual-pointer), which gives the seat one, and holds it until it
- * is killed; the tests then drive the cursor with swaymsg.  The protocol's
- * two interfaces are described here by hand: only the request that makes
- * the device is sent. */
+ * is killed; the tests drive the cursor with swaymsg.  A line "move DX DY"
+ * on its input moves the pointer as a mouse would, which is what drives a
+ * compositor's own drag of a window (swaymsg's cursor moves do not).  The
+ * protocol's two interfaces are described here by hand. */
+#include <poll.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -64,11 +66,29 @@ int main(void) {
         fprintf(stderr, "wayland_pointer: the compositor has no virtual pointers\n");
         return 1;
     }
-    wl_proxy_marshal_constructor(manager, 0, &pointer_interface, seat, NULL);
+    struct wl_proxy *pointer =
+        wl_proxy_marshal_constructor(manager, 0, &pointer_interface, seat, NULL);
     wl_display_roundtrip(display);
     /* Ready: the seat has its pointer. */
     printf("ready\n");
     fflush(stdout);
-    while (wl_display_dispatch(display) >= 0) {}
-    return 0;
+    struct pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {0, POLLIN, 0}};
+    char line[128];
+    uint32_t time = 1;
+    for (;;) {
+        wl_display_flush(display);
+        if (poll(fds, 2, -1) < 0) continue;
+        if (fds[0].revents & POLLIN && wl_display_dispatch(display) < 0) return 0;
+        if (fds[0].revents & (POLLHUP | POLLERR)) return 0;
+        if (!(fds[1].revents & (POLLIN | POLLHUP))) continue;
+        if (!fgets(line, sizeof line, stdin)) {
+            fds[1].fd = -1; /* no more commands: only hold the device */
+            continue;
+        }
+        double dx, dy;
+        if (sscanf(line, "move %lf %lf", &dx, &dy) == 2) {
+            wl_proxy_marshal(pointer, 0, time++, wl_fixed_from_double(dx), wl_fixed_from_double(dy));
+            wl_proxy_marshal(pointer, 4); /* frame */
+        }
+    }
 }
