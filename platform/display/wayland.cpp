@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <wayland-cursor.h>
 
 #include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
@@ -106,6 +107,13 @@ WaylandBackend::~WaylandBackend() {
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
+    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
+    // The connection goes next: only our side of each object is let go.
+    void *proxies[] = {cursorSurface_, keyboard_, pointer_, dataDevice_, dataManager_,
+                       viewporter_, activation_, decorations_, wmBase_, output_, seat_, shm_,
+                       compositor_, registry_};
+    for (void *p : proxies)
+        if (p) wl_proxy_destroy((wl_proxy *)p);
     wl_display_disconnect(dpy_);
 }
 
