@@ -104,6 +104,7 @@ WaylandBackend::~WaylandBackend() {
     while (!windows_.empty()) destroy(windows_.begin()->first);
     for (auto &[offer, text] : offers_) wl_data_offer_destroy(offer);
     if (source_) wl_data_source_destroy(source_);
+    if (keymapFd_ >= 0) close(keymapFd_);
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);

@@ -139,6 +139,8 @@ private:
     void dispatch(int timeoutMs);
     void fail();
     void repeat();
+    void compileKeymap();
+    void finishSetUp();
     unsigned mods() const;
     void showCursor();
     int toPixels(wl_fixed_t v) const { return (int)(wl_fixed_to_double(v) * scale_); }
@@ -172,6 +174,11 @@ private:
     xkb_context *xkb_ = nullptr;
     xkb_keymap *keymap_ = nullptr;
     xkb_state *state_ = nullptr;
+    int keymapFd_ = -1;  // the keymap the compositor sent, until it is compiled
+    uint32_t keymapSize_ = 0;
+    uint32_t mods_[4] = {};  // depressed, latched, locked, group
+    bool setUpFinished_ = false;
+    bool cursorPending_ = false;
     std::bitset<512> keysDown_;  // evdev codes whose press went to the layer
     int repeatRate_ = 25, repeatDelay_ = 600;
     uint32_t repeatCode_ = 0, nextRepeat_ = 0;

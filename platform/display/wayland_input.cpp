@@ -104,15 +104,28 @@ void WaylandBackend::seatCapabilities(uint32_t caps) {
 }
 
 // The compositor's keymap, which a virtual keyboard may replace at any
-// time; the state starts over with it.
+// time; the state starts over with it.  Compiling one takes a millisecond
+// or two, so it waits for the first key or the first wait after the first
+// paint, whichever comes first.
 void WaylandBackend::keymap(uint32_t format, int fd, uint32_t size) {
+    if (keymapFd_ >= 0) close(keymapFd_);
+    keymapFd_ = -1;
     if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
         close(fd);
         return;
     }
-    void *text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    keymapFd_ = fd, keymapSize_ = size;
+    if (setUpFinished_) compileKeymap();
+}
+
+void WaylandBackend::compileKeymap() {
+    if (keymapFd_ < 0) return;
+    int fd = keymapFd_;
+    keymapFd_ = -1;
+    void *text = mmap(nullptr, keymapSize_, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (text == MAP_FAILED) return;
+    uint32_t size = keymapSize_;
     if (!xkb_) xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     xkb_keymap *map = xkb_keymap_new_from_string(xkb_, (const char *)text, XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
@@ -122,6 +135,20 @@ void WaylandBackend::keymap(uint32_t format, int fd, uint32_t size) {
     if (keymap_) xkb_keymap_unref(keymap_);
     keymap_ = map;
     state_ = xkb_state_new(map);
+    // What the modifiers were while the keymap waited.
+    xkb_state_update_mask(state_, mods_[0], mods_[1], mods_[2], 0, 0, mods_[3]);
+}
+
+// What the first paint can do without: the keymap and the cursor theme.
+// They are made at the first wait after every mapped window has its first
+// picture on the compositor, so neither the first paint nor a launch by a
+// letter (which compiles the keymap for itself) waits on the other.
+void WaylandBackend::finishSetUp() {
+    for (auto &[id, w] : windows_)
+        if (w.waiting) return;
+    setUpFinished_ = true;
+    compileKeymap();
+    if (cursorPending_) showCursor();
 }
 
 unsigned WaylandBackend::mods() const {
@@ -138,6 +165,7 @@ unsigned WaylandBackend::mods() const {
 
 void WaylandBackend::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked,
                                uint32_t group) {
+    mods_[0] = depressed, mods_[1] = latched, mods_[2] = locked, mods_[3] = group;
     if (state_) xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
 }
 
@@ -169,6 +197,7 @@ void WaylandBackend::keyboardLeave(wl_surface *surface) {
 }
 
 void WaylandBackend::key(uint32_t serial, uint32_t code, bool down) {
+    compileKeymap();
     if (!state_) return;
     // A grab or a move must come from a press: a release's serial is refused.
     if (down) serial_ = serial, serialWindow_ = keyboardWindow_;
@@ -227,7 +256,8 @@ void WaylandBackend::pointerEnter(wl_surface *surface, uint32_t serial, wl_fixed
     pointerWindow_ = w->id;
     enterSerial_ = serial;
     pointerX_ = toPixels(x), pointerY_ = toPixels(y);
-    showCursor();
+    if (setUpFinished_) showCursor();
+    else cursorPending_ = true;
     pushPointer(EventKind::Motion, 0);
 }
 
@@ -281,6 +311,7 @@ void WaylandBackend::setCursor(NativeId id, Cursor cursor) {
 // The cursor theme is loaded when the pointer first comes in, not at
 // start-up; the library's own cursors stand in for a missing theme.
 void WaylandBackend::showCursor() {
+    cursorPending_ = false;
     NativeWindow *w = find(pointerWindow_);
     if (!w || !pointer_) return;
     if (!cursorTheme_) {
@@ -349,6 +380,10 @@ bool WaylandBackend::nextEvent(Event &event, int timeoutMs) {
             repeat();
             if (queue_.empty()) return false;
             continue;
+        }
+        if (!setUpFinished_) {
+            finishSetUp();
+            if (setUpFinished_) continue;
         }
         if (repeatCode_) {
             int untilRepeat = std::max(0, (int)(int32_t)(nextRepeat_ - now()));
