@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <wayland-cursor.h>
+#include <xkbcommon/xkbcommon-compose.h>
 
 #include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
@@ -105,6 +106,7 @@ WaylandBackend::~WaylandBackend() {
     for (auto &[offer, text] : offers_) wl_data_offer_destroy(offer);
     if (source_) wl_data_source_destroy(source_);
     if (keymapFd_ >= 0) close(keymapFd_);
+    if (compose_) xkb_compose_state_unref(compose_);
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);

@@ -27,6 +27,7 @@ struct xdg_activation_v1;
 struct wp_viewporter;
 struct wp_viewport;
 struct wl_cursor_theme;
+struct xkb_compose_state;
 
 namespace display::wayland {
 
@@ -174,6 +175,7 @@ private:
     xkb_context *xkb_ = nullptr;
     xkb_keymap *keymap_ = nullptr;
     xkb_state *state_ = nullptr;
+    xkb_compose_state *compose_ = nullptr;
     int keymapFd_ = -1;  // the keymap the compositor sent, until it is compiled
     uint32_t keymapSize_ = 0;
     uint32_t mods_[4] = {};  // depressed, latched, locked, group

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <wayland-cursor.h>
+#include <xkbcommon/xkbcommon-compose.h>
 
 #include <algorithm>
 #include <cstring>
@@ -127,6 +128,19 @@ void WaylandBackend::compileKeymap() {
     if (text == MAP_FAILED) return;
     uint32_t size = keymapSize_;
     if (!xkb_) xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!compose_) {
+        // Dead keys and the compose key, by the locale's table, as X's
+        // built-in input method does.
+        const char *locale = getenv("LC_ALL");
+        if (!locale || !*locale) locale = getenv("LC_CTYPE");
+        if (!locale || !*locale) locale = getenv("LANG");
+        if (!locale || !*locale) locale = "C";
+        if (xkb_compose_table *table = xkb_compose_table_new_from_locale(
+                xkb_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS)) {
+            compose_ = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
+            xkb_compose_table_unref(table);
+        }
+    }
     xkb_keymap *map = xkb_keymap_new_from_string(xkb_, (const char *)text, XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
@@ -213,9 +227,21 @@ void WaylandBackend::key(uint32_t serial, uint32_t code, bool down) {
         if (xkb_keymap_key_get_syms_by_level(keymap_, kc, layout, 0, &syms) > 0)
             e.vk = vkForKeysym(syms[0]);
     }
+    char text[16] = {};
+    int n = 0;
+    if (down && compose_ && xkb_compose_state_feed(compose_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
+        switch (xkb_compose_state_get_status(compose_)) {
+        case XKB_COMPOSE_COMPOSING: return;  // a dead key: it types nothing yet
+        case XKB_COMPOSE_CANCELLED: xkb_compose_state_reset(compose_); return;
+        case XKB_COMPOSE_COMPOSED:
+            n = xkb_compose_state_get_utf8(compose_, text, sizeof text);
+            xkb_compose_state_reset(compose_);
+            break;
+        case XKB_COMPOSE_NOTHING: break;
+        }
+    }
     if (down && !(e.mods & (ModCtrl | ModAlt))) {
-        char text[16] = {};
-        int n = xkb_state_key_get_utf8(state_, kc, text, sizeof text);
+        if (!n) n = xkb_state_key_get_utf8(state_, kc, text, sizeof text);
         // Return, Tab, Escape and the like type no text.
         bool printable = n > 0 && (size_t)n < sizeof e.text;
         for (int i = 0; i < n; i++)

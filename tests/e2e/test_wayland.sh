@@ -106,7 +106,8 @@ wl_keys a
 read -r dx dy dw dh < <(wait_toplevel Associate)
 wait_pixel $((dx + dw / 2)) $((dy + 5)) 000080
 wl_keys abc
-wl_keys alpha
+# A dead key composes with the next: the accent and e type one é.
+wl_keys 'alpha ' -k dead_acute -k e
 wl_keys -M ctrl -k v -m ctrl
 sleep 0.3
 wl_screenshot "$E2E_TMP/associate.png"
@@ -114,16 +115,16 @@ wl_screenshot "$E2E_TMP/associate.png"
 # another client pastes.
 wl_keys -M shift -k Home -m shift -M ctrl -k c -m ctrl
 for ((i = 0; i < 50; i++)); do
-  [[ $(wl-paste -n 2>/dev/null) == "alpha beta" ]] && break
+  [[ $(wl-paste -n 2>/dev/null) == "alpha é beta" ]] && break
   sleep 0.1
 done
-[[ $(wl-paste -n 2>/dev/null) == "alpha beta" ]] || fail "the copied text is [$(wl-paste -n 2>&1)]"
+[[ $(wl-paste -n 2>/dev/null) == "alpha é beta" ]] || fail "the copied text is [$(wl-paste -n 2>&1)]"
 wl_keys -k End
 wl_keys -M alt -k a -m alt
 wl_keys -M alt -k o -m alt
 wait_no_toplevel Associate
 wait_profile "ABC=forkopen.exe ^.ABC"
-wait_profile "ABC=alpha beta"
+wait_profile "ABC=alpha é beta"
 grep -qxF "; my settings" "$WININI" || fail "the comment line was lost"
 wl_keys -M alt -k F4 -m alt
 ended "$pid"
