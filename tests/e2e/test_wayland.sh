@@ -3,8 +3,8 @@
 # the typical run (a letter starts the program with the file; Escape
 # starts none), the system menu opened by keys and by a click, the drag
 # by the caption, the
-# Associate dialog's Add with typing and a paste from another client (and
-# a copy back), and an output of scale 2.
+# Associate dialog's Add with typing (a held key repeating, a dead key) and
+# a paste from another client (and a copy back), and an output of scale 2.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -96,7 +96,6 @@ ended "$pid"
 # The Associate dialog from the intro window's system menu: the suffix
 # typed, the programs typed in part and the rest pasted from another
 # client's clipboard, then Add and OK.
-printf ' beta' | wl-copy 2>/dev/null
 forkopen 2>"$E2E_TMP/forkopen.log" &
 pid=$!
 wait_toplevel forkopen >/dev/null
@@ -106,8 +105,23 @@ wl_keys a
 read -r dx dy dw dh < <(wait_toplevel Associate)
 wait_pixel $((dx + dw / 2)) $((dy + 5)) 000080
 wl_keys abc
+# A key held down repeats at the compositor's rate (25 a second after
+# 600 ms, sway's default): held for 1.2 s, x comes some ten times.
+wtype -P x -s 1200 -p x
+wl_keys -M shift -k Home -m shift -M ctrl -k c -m ctrl
+for ((i = 0; i < 50; i++)); do
+  [[ $(wl-paste -n 2>/dev/null) =~ ^xxxxx+$ ]] && break
+  sleep 0.1
+done
+[[ $(wl-paste -n 2>/dev/null) =~ ^xxxxx+$ ]] || fail "a held x typed [$(wl-paste -n 2>&1)]"
+wl_keys -k BackSpace
 # A dead key composes with the next: the accent and e type one é.
 wl_keys 'alpha ' -k dead_acute -k e
+printf ' beta' | wl-copy 2>/dev/null
+for ((i = 0; i < 50; i++)); do
+  [[ $(wl-paste -n 2>/dev/null) == " beta" ]] && break
+  sleep 0.1
+done
 wl_keys -M ctrl -k v -m ctrl
 sleep 0.3
 wl_screenshot "$E2E_TMP/associate.png"
