@@ -141,6 +141,7 @@ private:
     void fail();
     void repeat();
     void compileKeymap();
+    void startCompose(xkb_keysym_t sym);
     void finishSetUp();
     unsigned mods() const;
     void showCursor();
@@ -176,6 +177,7 @@ private:
     xkb_keymap *keymap_ = nullptr;
     xkb_state *state_ = nullptr;
     xkb_compose_state *compose_ = nullptr;
+    bool composeTried_ = false;
     int keymapFd_ = -1;  // the keymap the compositor sent, until it is compiled
     uint32_t keymapSize_ = 0;
     uint32_t mods_[4] = {};  // depressed, latched, locked, group

@@ -128,19 +128,6 @@ void WaylandBackend::compileKeymap() {
     if (text == MAP_FAILED) return;
     uint32_t size = keymapSize_;
     if (!xkb_) xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!compose_) {
-        // Dead keys and the compose key, by the locale's table, as X's
-        // built-in input method does.
-        const char *locale = getenv("LC_ALL");
-        if (!locale || !*locale) locale = getenv("LC_CTYPE");
-        if (!locale || !*locale) locale = getenv("LANG");
-        if (!locale || !*locale) locale = "C";
-        if (xkb_compose_table *table = xkb_compose_table_new_from_locale(
-                xkb_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS)) {
-            compose_ = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
-            xkb_compose_table_unref(table);
-        }
-    }
     xkb_keymap *map = xkb_keymap_new_from_string(xkb_, (const char *)text, XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
@@ -151,6 +138,24 @@ void WaylandBackend::compileKeymap() {
     state_ = xkb_state_new(map);
     // What the modifiers were while the keymap waited.
     xkb_state_update_mask(state_, mods_[0], mods_[1], mods_[2], 0, 0, mods_[3]);
+}
+
+// Dead keys and the compose key, by the locale's table, as X's built-in
+// input method does.  The table is large: it is read at the first key that
+// starts a sequence.
+void WaylandBackend::startCompose(xkb_keysym_t sym) {
+    bool starts = sym == XKB_KEY_Multi_key || (sym >= XKB_KEY_dead_grave && sym <= 0xfe93);
+    if (compose_ || composeTried_ || !starts) return;
+    composeTried_ = true;
+    const char *locale = getenv("LC_ALL");
+    if (!locale || !*locale) locale = getenv("LC_CTYPE");
+    if (!locale || !*locale) locale = getenv("LANG");
+    if (!locale || !*locale) locale = "C";
+    if (xkb_compose_table *table =
+            xkb_compose_table_new_from_locale(xkb_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS)) {
+        compose_ = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
+        xkb_compose_table_unref(table);
+    }
 }
 
 // What the first paint can do without: the keymap and the cursor theme.
@@ -229,6 +234,7 @@ void WaylandBackend::key(uint32_t serial, uint32_t code, bool down) {
     }
     char text[16] = {};
     int n = 0;
+    if (down) startCompose(sym);
     if (down && compose_ && xkb_compose_state_feed(compose_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
         switch (xkb_compose_state_get_status(compose_)) {
         case XKB_COMPOSE_COMPOSING: return;  // a dead key: it types nothing yet
