@@ -1,10 +1,7 @@
 // The Associate dialog: opening it from the main window, listing every
 // multiple association, copying a chosen entry into the fields, and the
-// reload of the button menu when the dialog touched the opened suffix.
-//
-// A list entry is a key of [forkopen] in capitals, right-aligned in three
-// characters, three blanks and the key's program list ("%3s   %s"), so the
-// program list of a suffix name always begins at the seventh character.
+// suffix field's typing.  The list's entries are in entries.cpp; Add,
+// Change and Delete in editing.cpp.
 #include <windows.h>
 
 #include <cstdlib>
@@ -13,34 +10,21 @@
 #include "core/state.h"
 #include "core/operations.h"
 #include "associate/editing.h"
+#include "associate/entries.h"
 
 #define KEY_LIST_START 200
-#define LIST_VALUE_SIZE 160
-#define ENTRY_GAP 3
-#define SUFFIX_COLUMN 3
 
-void RunAssociateDialog(HWND window)
+// The main window reads the opened suffix's programs again when told so;
+// any answer but 0, even a failed dialog, may have left them changed.
+BOOL RunAssociateDialog(HWND window)
 {
     FARPROC proc = MakeProcInstance(ASSOCIATE, instance);
+    suffixProcThunk = MakeProcInstance(SUFFIXPROC, instance);
     int touched = DialogBox(instance, "ASSOC", window, proc);
-    RECT rect;
 
+    FreeProcInstance(suffixProcThunk);
     FreeProcInstance(proc);
-    // Any other answer, even a failed dialog, may have left the opened
-    // suffix's list changed, so the buttons are read again.
-    if (touched == 0)
-        return;
-    DestroyButtons();
-    LoadProgramList(window);
-    if (programCount == 0)
-        return;
-    GetWindowRect(window, &rect);
-    MoveWindow(window, rect.left, rect.top, windowWidth,
-               (WORD)(2 * (programCount + 2) * cyLine), TRUE);
-    ShowButtons();
-    // The dialog gave the focus back to the old buttons, which are gone.
-    if (GetFocus() == window || !GetFocus())
-        RestoreButtonFocus();
+    return touched != 0;
 }
 
 // Reads every key name of [forkopen].  A fixed buffer would leave out the
@@ -69,26 +53,6 @@ static char *ReadKeyList(void)
     }
 }
 
-// Lists one key unless it holds no programs or is one of the options.
-// The entry is sized to the key, so that a long key written by hand is
-// listed whole with its whole program list.
-static void ListKey(char *key)
-{
-    char value[LIST_VALUE_SIZE];
-
-    GetProfileString(SHORT_NAME, key, "", value, sizeof value);
-    if (value[0] == 0 || EqualNoCase(key, "DisplaySuffix") || EqualNoCase(key, "DisplayPath"))
-        return;
-    AnsiUpper(key);
-    size_t size = std::strlen(key) + ENTRY_GAP + LIST_VALUE_SIZE;
-    char *entry = (char *)std::malloc(size);
-    if (entry == NULL)
-        return;
-    wsprintfBounded(entry, size, "%3s   %s", key, value);
-    SendMessage(listBox, LB_ADDSTRING, 0, (LPARAM)entry);
-    std::free(entry);
-}
-
 static void ListAssociations(char *keys)
 {
     for (char *key = keys; *key != 0; key += std::strlen(key) + 1)
@@ -100,18 +64,15 @@ static void ListAssociations(char *keys)
 // fill after the dialog has appeared.
 static void SelectOpenedSuffix(HWND dialog)
 {
-    char opened[SUFFIX_COLUMN + 1];
-    char name[SUFFIX_COLUMN + 1];
-    char key[SUFFIX_KEY_SIZE];
+    char opened[SUFFIX_NAME_SIZE];
+    char name[SUFFIX_NAME_SIZE];
 
-    if (commandLength <= 0)
+    if (commandLength <= 0 || lstrlen(suffix) >= (int)sizeof opened)
         return;
-    // Only the first three characters of the suffix make its name.
-    std::strncpy(opened, suffix, SUFFIX_COLUMN);
-    opened[SUFFIX_COLUMN] = 0;
-    if (!NormaliseSuffix(opened, name, key))
+    lstrcpy(opened, suffix);
+    if (!NormaliseSuffix(opened, name))
         return;
-    int index = (int)SendMessage(listBox, LB_FINDSTRING, (WPARAM)-1, (LPARAM)key);
+    int index = FindEntry(name);
     if (index == LB_ERR)
         return;
     SendMessage(listBox, LB_SETCURSEL, (WPARAM)index, 0);
@@ -120,12 +81,17 @@ static void SelectOpenedSuffix(HWND dialog)
 
 static void OpenDialog(HWND dialog)
 {
+    HWND field = GetDlgItem(dialog, IDC_SUFFIX);
+
     currentSuffixTouched = 0;
     listBox = GetDlgItem(dialog, IDC_LIST);
-    char *keys = ReadKeyList();
     // Suffix keys line up in columns only in a fixed font.
     SendDlgItemMessage(dialog, IDC_LIST, WM_SETFONT, fixedFont, 0);
     SendDlgItemMessage(dialog, IDC_SUFFIX, WM_SETFONT, fixedFont, 0);
+    // SUFFIXPROC sees what is typed into the suffix field first.
+    suffixFieldProc = (FARPROC)GetWindowLong(field, GWL_WNDPROC);
+    SetWindowLong(field, GWL_WNDPROC, (LONG)suffixProcThunk);
+    char *keys = ReadKeyList();
     if (keys != NULL) {
         ListAssociations(keys);
         std::free(keys);
@@ -133,51 +99,63 @@ static void OpenDialog(HWND dialog)
     SelectOpenedSuffix(dialog);
 }
 
-// Copies the selected entry into the fields: its suffix column, leading
-// blanks and all, and its program list from the seventh character.  The
-// entry is read back whole, however long its key.
-static void CopySelectedEntry(HWND dialog)
-{
-    int index = (int)SendMessage(listBox, LB_GETCURSEL, 0, 0);
-    if (index == LB_ERR)
-        return;
-    int length = (int)SendMessage(listBox, LB_GETTEXTLEN, (WPARAM)index, 0);
-    if (length == LB_ERR)
-        return;
-    char *entry = (char *)std::malloc(length + 1);
-    if (entry == NULL)
-        return;
-    if ((int)SendMessage(listBox, LB_GETTEXT, (WPARAM)index, (LPARAM)entry) != LB_ERR) {
-        char suffixText[SUFFIX_COLUMN + 1];
-        std::strncpy(suffixText, entry, SUFFIX_COLUMN);
-        suffixText[SUFFIX_COLUMN] = 0;
-        SetWindowText(GetDlgItem(dialog, IDC_SUFFIX), suffixText);
-        size_t programs = SUFFIX_COLUMN + ENTRY_GAP;
-        SetWindowText(GetDlgItem(dialog, IDC_PROGRAMS),
-                      std::strlen(entry) > programs ? entry + programs : "");
-        // Filling the suffix field moved the focus on; bring it back so
-        // the arrow keys go on moving through the list.
-        SetFocus(listBox);
-    }
-    std::free(entry);
-}
-
 static void ChooseEntry(HWND dialog, LPARAM lParam)
 {
     WORD notification = HIWORD(lParam);
 
-    if (notification == LBN_SELCHANGE || notification == LBN_DBLCLK)
-        CopySelectedEntry(dialog);
+    if (notification != LBN_SELCHANGE && notification != LBN_DBLCLK)
+        return;
+    int index = (int)SendMessage(listBox, LB_GETCURSEL, 0, 0);
+    if (index == LB_ERR)
+        return;
+    CopyEntry(dialog, index);
+    // The arrow keys go on moving through the list.
+    SetFocus(listBox);
 }
 
-// A suffix has three characters at most: the third one moves the focus on
-// to the programs field, saving the user a Tab.
-static void TypeSuffix(HWND dialog, LPARAM lParam)
+// A field's whole text; the caller frees it.
+static char *FieldText(HWND field)
 {
-    HWND field = GetDlgItem(dialog, IDC_SUFFIX);
+    int length = GetWindowTextLength(field);
+    char *text = (char *)std::malloc(length + 1);
 
-    if (HIWORD(lParam) == EN_CHANGE && GetWindowTextLength(field) == SUFFIX_COLUMN)
-        SetFocus(GetNextDlgTabItem(dialog, field, FALSE));
+    if (text != NULL)
+        GetWindowText(field, text, length + 1);
+    return text;
+}
+
+// A suffix name holds no blank, so a blank typed after the suffix starts
+// the programs: "doc notepad write" typed in one go lands in both fields,
+// the blank with the programs, as it did when the third character moved
+// on, and the x of docx no longer goes astray into the programs.  The
+// field takes SUFFIX_NAME_CHARS characters; what would make it longer is
+// not taken.
+LRESULT SUFFIXPROC(HWND field, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CHAR && wParam == ' ') {
+        // As Tab would, the move selects what the field holds, so the
+        // programs typed next replace the ones shown.
+        HWND programs = GetNextDlgTabItem(GetParent(field), field, FALSE);
+        SetFocus(programs);
+        SendMessage(programs, EM_SETSEL, 0, MAKELONG(0, -1));
+        return SendMessage(programs, message, wParam, lParam);
+    }
+    if (message != WM_CHAR && message != WM_KEYDOWN && message != WM_PASTE)
+        return CallWindowProc(suffixFieldProc, field, message, wParam, lParam);
+
+    char *before = FieldText(field);
+    DWORD selection = (DWORD)SendMessage(field, EM_GETSEL, 0, 0);
+    LRESULT result = CallWindowProc(suffixFieldProc, field, message, wParam, lParam);
+    char *after = FieldText(field);
+    // A key longer than that, copied from the list, may still be shortened.
+    if (before != NULL && after != NULL && CountCharacters(after) > SUFFIX_NAME_CHARS
+        && CountCharacters(after) > CountCharacters(before)) {
+        SetWindowText(field, before);
+        SendMessage(field, EM_SETSEL, 0, (LPARAM)selection);
+    }
+    std::free(before);
+    std::free(after);
+    return result;
 }
 
 // Every WM_COMMAND is taken as handled; IDOK among them does nothing, so
@@ -187,9 +165,6 @@ static void Command(HWND dialog, WPARAM id, LPARAM lParam)
     switch (id) {
     case IDC_LIST:
         ChooseEntry(dialog, lParam);
-        break;
-    case IDC_SUFFIX:
-        TypeSuffix(dialog, lParam);
         break;
     case IDC_ADD:
     case IDC_CHANGE:

@@ -10,22 +10,31 @@
 #include "core/state.h"
 #include "core/operations.h"
 #include "associate/editing.h"
+#include "associate/entries.h"
 
-#define SUFFIX_TEXT_SIZE 10
+// The suffix field holds SUFFIX_NAME_CHARS characters, or a longer key
+// copied from the list: room for one character more shows it too long,
+// rather than cutting it to a name that is another key.
+#define SUFFIX_TEXT_SIZE (SUFFIX_NAME_SIZE + 4)
 #define PROGRAMS_TEXT_SIZE 160
-#define SUFFIX_NAME_SIZE 4
-// "%3s   %s" of a suffix name and 159 characters of programs, or the
-// programs followed by " ^." and the name: 165 characters at most.
-#define ENTRY_SIZE 166
-#define ASSOCIATION_SIZE 166
+// The programs followed by " ^." and the name, or our own command.
+#define ASSOCIATION_SIZE (PROGRAMS_TEXT_SIZE + 3 + SUFFIX_NAME_SIZE)
+#define PATH_SIZE 4096
 
 static const char invalidSuffixText[] = "A valid suffix must be entered to complete this operation!";
+static const char keyCharacterText[] =
+    "A suffix cannot contain \"=\", \"[\", \"]\" or control characters, nor begin with \";\"!";
+static const char optionKeyText[] =
+    "DisplayPath and DisplaySuffix are Forkopen's own settings! Please choose another suffix.";
+static const char longProgramsText[] =
+    "These programs are too long for one suffix! Forkopen stores at most 159 characters of them.";
 static const char addRefusalText[] = "This suffix already exists! Consider changing the existing one!";
 static const char changeRefusalText[] = "This suffix does not exist! Consider adding it instead!";
 static const char deleteRefusalText[] = "This suffix does not exist!";
 static const char oneProgramText[] =
     "You've specified only one program for this suffix. Forkopen associates the suffix "
     "and application directly through Windows for maximum performance.";
+static const char failedWriteFormat[] = "Forkopen could not write to %s! The list shows what the file holds.";
 
 static void ShowError(HWND dialog, LPCSTR text)
 {
@@ -44,6 +53,31 @@ static LPCSTR RefusalOf(WORD command, BOOL listed)
     return command == IDC_CHANGE ? changeRefusalText : deleteRefusalText;
 }
 
+// Why a suffix name cannot be stored, or NULL when it can: WIN.INI would
+// refuse the key, or the options live under it.
+static LPCSTR NameRefusalOf(LPCSTR name)
+{
+    if (!IsKeyName(name))
+        return keyCharacterText;
+    if (IsOptionKey(name))
+        return optionKeyText;
+    return NULL;
+}
+
+// The opened file spells its suffix as its name has it, the name is in
+// capitals: jpég is JPÉG, as doc is DOC.  Without a file the suffix is
+// the empty text, which no name is.
+static BOOL IsOpenedSuffix(LPCSTR name)
+{
+    char opened[SUFFIX_NAME_SIZE];
+
+    if (lstrlen(suffix) >= (int)sizeof opened)
+        return FALSE;
+    lstrcpy(opened, suffix);
+    AnsiUpper(opened);
+    return lstrcmp(opened, name) == 0;
+}
+
 // The [Extensions] command for the count of programs.
 static void FormAssociation(HWND dialog, int16_t count, LPCSTR programs, LPCSTR name,
                             char (&association)[ASSOCIATION_SIZE])
@@ -58,9 +92,24 @@ static void FormAssociation(HWND dialog, int16_t count, LPCSTR programs, LPCSTR 
     }
 }
 
-// Writes both sections, [Extensions] first, under the suffix name (never
-// the padded key), and tells every top-level window.  The profile calls
-// can be slow, hence the hourglass.
+// A write that did not reach the file: the user is told where it failed,
+// and the list goes back to what the file holds, not what was tried.
+static void ReportFailedWrite(HWND dialog, LPCSTR name)
+{
+    char path[PATH_SIZE];
+    char message[PATH_SIZE + sizeof failedWriteFormat];
+
+    RelistKey(name);
+    GetProfileFileName(path, sizeof path);
+    wsprintf(message, failedWriteFormat, path);
+    ShowError(dialog, message);
+}
+
+// Writes both sections, [Extensions] first, under the suffix name, and
+// tells every top-level window.  When [Extensions] could not be written,
+// [forkopen] is left alone, so the two never disagree by our doing, and
+// nobody is told of a change that did not happen.  The profile calls can
+// be slow, hence the hourglass.
 static void StoreAssociation(HWND dialog, int16_t count, LPSTR programs, LPCSTR name)
 {
     char association[ASSOCIATION_SIZE];
@@ -68,14 +117,17 @@ static void StoreAssociation(HWND dialog, int16_t count, LPSTR programs, LPCSTR 
     savedCursor = SetCursor(waitCursor);
     ShowCursor(TRUE);
     FormAssociation(dialog, count, programs, name, association);
-    WriteProfileString("Extensions", name, association);
+    BOOL extensionsWritten = WriteProfileString("Extensions", name, association);
     // Fewer than two programs: Forkopen has no list to keep for it.
     if (count < 2)
         programs[0] = 0;
-    WriteProfileString(SHORT_NAME, name, programs);
-    SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM)"Extensions");
+    BOOL listWritten = extensionsWritten && WriteProfileString(SHORT_NAME, name, programs);
+    if (extensionsWritten)
+        SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM)"Extensions");
     ShowCursor(FALSE);
     SetCursor(savedCursor);
+    if (!listWritten)
+        ReportFailedWrite(dialog, name);
 }
 
 void EditAssociation(HWND dialog, WORD command)
@@ -83,8 +135,6 @@ void EditAssociation(HWND dialog, WORD command)
     char suffixText[SUFFIX_TEXT_SIZE];
     char programs[PROGRAMS_TEXT_SIZE];
     char name[SUFFIX_NAME_SIZE];
-    char key[SUFFIX_KEY_SIZE];
-    char entry[ENTRY_SIZE];
     int16_t count = 0;
 
     if (GetDlgItemText(dialog, IDC_SUFFIX, suffixText, sizeof suffixText) == 0 || suffixText[0] == 0) {
@@ -93,17 +143,26 @@ void EditAssociation(HWND dialog, WORD command)
     }
     AnsiUpper(suffixText);
     GetDlgItemText(dialog, IDC_PROGRAMS, programs, sizeof programs);
-    if (!NormaliseSuffix(suffixText, name, key)) {
+    if (!NormaliseSuffix(suffixText, name)) {
         ShowError(dialog, invalidSuffixText);
+        return;
+    }
+    if (LPCSTR refusal = NameRefusalOf(name)) {
+        ShowError(dialog, refusal);
         return;
     }
     // Even a refused command on the opened suffix makes the main window
     // read its list again: the user may have seen it differ.
-    if (EqualNoCase(name, suffix))
+    if (IsOpenedSuffix(name))
         currentSuffixTouched = 1;
+    // A list cut to the buffer would end in half a name.
+    if (command != IDC_DELETE
+        && GetWindowTextLength(GetDlgItem(dialog, IDC_PROGRAMS)) >= PROGRAMS_TEXT_SIZE) {
+        ShowError(dialog, longProgramsText);
+        return;
+    }
 
-    // Every entry begins with its suffix key, so a prefix search finds it.
-    int index = (int)SendMessage(listBox, LB_FINDSTRING, (WPARAM)-1, (LPARAM)key);
+    int index = FindEntry(name);
     LPCSTR refusal = RefusalOf(command, index != LB_ERR);
     if (refusal != NULL) {
         ShowError(dialog, refusal);
@@ -115,16 +174,15 @@ void EditAssociation(HWND dialog, WORD command)
 
     // The dialog shows the outcome before the slower writes begin.
     if (command != IDC_ADD)
-        SendMessage(listBox, LB_DELETESTRING, (WPARAM)index, 0);
+        RemoveEntry(index);
     if (command == IDC_DELETE) {
         SetWindowText(GetDlgItem(dialog, IDC_SUFFIX), "");
         SetWindowText(GetDlgItem(dialog, IDC_PROGRAMS), "");
     } else {
-        wsprintf(entry, "%3s   %s", name, programs);
         count = CountPrograms(programs);
         // Only multiple associations are listed.
         if (count >= 2)
-            SendMessage(listBox, LB_ADDSTRING, 0, (LPARAM)entry);
+            AddEntry(name, programs);
     }
     StoreAssociation(dialog, count, programs, name);
 }

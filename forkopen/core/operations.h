@@ -1,37 +1,34 @@
-// The operations one subsystem calls in another.
+// The operations one subsystem calls in another.  The launcher's own
+// operations are in launcher/launcher.h: no other subsystem calls them.
 #pragma once
 
 #include <windows.h>
 
 // Profile names (core/).
 int16_t CountPrograms(LPCSTR programList);
-// Upper-cases text in place, keeps its first three characters and takes
-// their first word into name (4 bytes); key (SUFFIX_KEY_SIZE bytes) gets
-// the name right-aligned in three characters.  FALSE when there is no word.
-BOOL NormaliseSuffix(LPSTR text, LPSTR name, LPSTR key);
-// Three characters are more than three bytes when the name is UTF-8: a
-// name of one two- or three-byte letter is padded with two blanks.
-#define SUFFIX_KEY_SIZE 6
+// A suffix name is at most 15 characters long, and a character of UTF-8
+// text takes up to four bytes.
+#define SUFFIX_NAME_CHARS 15
+#define SUFFIX_NAME_SIZE (4 * SUFFIX_NAME_CHARS + 1)
+// Upper-cases text in place and takes its first word into name
+// (SUFFIX_NAME_SIZE bytes).  FALSE when there is no word, or when the word
+// is longer than a suffix name may be.
+BOOL NormaliseSuffix(LPSTR text, LPSTR name);
+// The characters of a text, as the screen shows them.
+int CountCharacters(LPCSTR text);
+// TRUE when WIN.INI can hold the name as a key: no "=", "[", "]" or
+// control character in it, and no ";" at its start.
+BOOL IsKeyName(LPCSTR name);
+// The two keys of [forkopen] that hold options, not programs.
+BOOL IsOptionKey(LPCSTR name);
 // Equal when only the letters A to Z differ in case.
 BOOL EqualNoCase(LPCSTR a, LPCSTR b);
 // An option is on when its text is "yes" without regard to case.
 BOOL OptionIsOn(LPCSTR value);
 
-// Launcher (launcher/).
-void ParseOpenedFile(void);
-void LoadProgramList(HWND window);
-LPSTR ButtonLabel(LPSTR program, LPSTR labelBuffer);
-void BuildButtons(HWND window);
-void DestroyButtons(void);
-void ShowButtons(void);
-void PlaceMenuWindow(HWND window);
-void LaunchProgram(HWND window, WORD id);
-void ExtendSystemMenu(HWND window);
-// Hands the main window's focus to the button that had it last, if it lives.
-void RestoreButtonFocus(void);
-
-// Association editor (associate/).
-void RunAssociateDialog(HWND window);
+// Association editor (associate/).  TRUE when the dialog touched the
+// opened file's suffix, so the launcher must read its programs again.
+BOOL RunAssociateDialog(HWND window);
 
 // Help and About (help/).
 void OpenHelpWindow(void);

@@ -2,7 +2,7 @@
 // suffix names and option values.
 #include "core/operations.h"
 
-#include <cstdio>
+#include <cstring>
 
 // The separators of a program list.  The launcher splits on the same four,
 // so a count always equals the names it would find without its limit.
@@ -27,30 +27,58 @@ int16_t CountPrograms(LPCSTR programList)
     return count;
 }
 
-// The dialog writes a suffix under one spelling only, whatever the user
-// typed: upper case, at most three characters, no blanks.  The text is cut
-// in place to those three characters.
-BOOL NormaliseSuffix(LPSTR text, LPSTR name, LPSTR key)
+int CountCharacters(LPCSTR text)
 {
+    int count = 0;
+
+    for (LPCSTR p = text; *p; p = AnsiNext(p))
+        count++;
+    return count;
+}
+
+// The dialog writes a suffix under one spelling only, whatever the user
+// typed: upper case, no blanks.  Linux suffixes are longer than the three
+// letters of DOS (docx, jpeg, markdown), and cutting one to fit would
+// write it under another suffix's key, so a word too long for a suffix
+// name is no suffix name at all.
+BOOL NormaliseSuffix(LPSTR text, LPSTR name)
+{
+    static const char whiteSpace[] = " \t\n\r\v\f";
+
     AnsiUpper(text);
-    if (lstrlen(text) > 3) {
-        // Three bytes, but never half of a character: the name becomes a
-        // key of WIN.INI, and a cut character would leave it garbled there.
-        int cut = 3;
-        while (cut > 0 && ((unsigned char)text[cut] & 0xC0) == 0x80)
-            cut--;
-        text[cut] = 0;
-    }
-
     name[0] = 0;
-    key[0] = 0;
-    if (sscanf(text, "%3s", name) != 1)
-        return FALSE;
 
-    // The list entries begin with the name right-aligned in three
-    // characters, so searching the list needs that form too.
-    wsprintfBounded(key, SUFFIX_KEY_SIZE, "%3s", name);
+    LPCSTR word = text + std::strspn(text, whiteSpace);
+    size_t length = std::strcspn(word, whiteSpace);
+    if (length == 0 || length >= SUFFIX_NAME_SIZE)
+        return FALSE;
+    std::memcpy(name, word, length);
+    name[length] = 0;
+    if (CountCharacters(name) > SUFFIX_NAME_CHARS) {
+        name[0] = 0;
+        return FALSE;
+    }
     return TRUE;
+}
+
+// What the profile can store as a key: "=" would end the key early, a
+// bracket would make a section header of the line, a leading ";" a
+// comment, and a control character a line of another shape.
+BOOL IsKeyName(LPCSTR name)
+{
+    if (name[0] == ';')
+        return FALSE;
+    for (LPCSTR p = name; *p; p++) {
+        BYTE c = (BYTE)*p;
+        if (c == '=' || c == '[' || c == ']' || c < ' ' || c == 0x7F)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL IsOptionKey(LPCSTR name)
+{
+    return EqualNoCase(name, "DisplayPath") || EqualNoCase(name, "DisplaySuffix");
 }
 
 // Only A to Z fold: the rest of the character set has no case here, and

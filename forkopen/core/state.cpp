@@ -45,3 +45,5 @@ int16_t helpClientHeight = 0;
 // Associate dialog.
 HWND listBox = 0;
 WORD currentSuffixTouched = 0;
+FARPROC suffixProcThunk = 0;
+FARPROC suffixFieldProc = 0;

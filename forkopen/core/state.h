@@ -86,10 +86,13 @@ extern int16_t helpClientHeight;
 // Associate dialog.
 extern HWND listBox;
 extern WORD currentSuffixTouched;
+extern FARPROC suffixProcThunk; // SUFFIXPROC, for the length of one dialog
+extern FARPROC suffixFieldProc; // the suffix field's procedure before it
 
 // The window and dialog procedures.
 LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT KEYPROC(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HELPWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ASSOCIATE(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SUFFIXPROC(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

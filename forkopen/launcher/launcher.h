@@ -4,14 +4,25 @@
 
 #include <windows.h>
 
+void ParseOpenedFile(void);
+void LoadProgramList(HWND window);
+LPSTR ButtonLabel(LPSTR program, LPSTR labelBuffer);
+void BuildButtons(HWND window);
+void DestroyButtons(void);
+void ShowButtons(void);
+void PlaceMenuWindow(HWND window);
+void LaunchProgram(HWND window, WORD id);
+void ExtendSystemMenu(HWND window);
+// Hands the main window's focus to the button that had it last, if it lives.
+void RestoreButtonFocus(void);
+
 // Start-up: copies the command line into commandText and sets commandLength.
 void CopyCommandLine(LPCSTR commandLine);
 
 // WM_PAINT of the main window while it shows the intro screen.
 void PaintIntro(HWND window);
 
-// WM_SETFOCUS of the main window: hands the focus on to the program button
-// that had it last.
+// The base name: what follows the last backslash or slash, else the drive.
 LPSTR AfterDirectory(LPSTR name);
 
 // WM_SYSCOMMAND of the main window.

@@ -2,6 +2,7 @@
 // the window closes afterwards: we exist only to hand the file on.
 #include "core/operations.h"
 #include "core/state.h"
+#include "launcher/launcher.h"
 
 static const char failureFormat[] = "Exec of \"%s\" failed. Check program name and PATH of \"%s\".";
 

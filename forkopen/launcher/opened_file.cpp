@@ -6,13 +6,9 @@
 
 #include <cstring>
 
-// The suffix of a name with no dot near its end.  It is kept apart from
-// commandText so that it can never be taken for a real suffix's text.
+// The suffix of a name that has none.  It is kept apart from commandText
+// so that it can never be taken for a real suffix's text.
 static const char noSuffix[] = ".";
-
-// The dot is looked for among the last five characters only: four steps
-// back from the last one, then one more look.
-#define SUFFIX_SCAN_STEPS 4
 
 // Where text longer than limit bytes may be cut without leaving half a
 // UTF-8 character behind.  A byte that is not valid UTF-8 stands for one
@@ -71,23 +67,29 @@ static LPCSTR BaseName(void)
     return AfterDirectory(commandText);
 }
 
+// The suffix is what follows the last dot of the base name, as the
+// desktop sees a file's type: docx for report.docx, gz for archive.tar.gz.
+// A dot in a directory's name is no part of it, a leading dot marks a
+// hidden file (.bashrc) rather than a suffix, and a name that ends in a
+// dot, or whose text after it is longer than a suffix name, has none.
+static LPCSTR FindSuffix(LPSTR base)
+{
+    LPSTR dot = strrchr(base, '.');
+
+    if (!dot || dot == base || dot[1] == 0 || CountCharacters(dot + 1) > SUFFIX_NAME_CHARS)
+        return noSuffix;
+    return dot + 1;
+}
+
 void ParseOpenedFile(void)
 {
-    int16_t position = (int16_t)(commandLength - 1);
-    int16_t steps = SUFFIX_SCAN_STEPS;
     char shownName[TITLE_SIZE];
 
-    // commandLength shrinks with every character the scan steps over; a
-    // short name without a dot ends at 0 and the window shows the intro.
-    while (steps > 0 && commandLength > 0 && commandText[position] != '.') {
-        steps--;
-        commandLength--;
-        position--;
-    }
-    if (position >= 0 && commandText[position] == '.')
-        suffix = commandText + position + 1;
-    else
-        suffix = noSuffix;
+    // Whatever the name, a file was given: even a name without a suffix
+    // gets its message and the button menu, never the intro screen.
+    suffix = FindSuffix(AfterDirectory(commandText));
+    if (suffix != noSuffix)
+        commandLength = (int16_t)(suffix - commandText);
 
     // The title keeps whatever of the base name fits after our own name.
     CopyWhole(shownName, BaseName(), TITLE_SIZE - (int)(sizeof(SHORT_NAME " -- ") - 1));

@@ -2,6 +2,7 @@
 // them in WIN.INI.
 #include "core/operations.h"
 #include "core/state.h"
+#include "launcher/launcher.h"
 
 #include <cstring>
 
@@ -32,13 +33,32 @@ static void SplitProgramList(void)
     }
 }
 
+// The suffix is looked up as the file name spells it; the profile matches
+// keys without regard to the case of A to Z.  The dialog writes every
+// letter in capitals, so a suffix with a letter beyond them (jpég) is
+// looked up in capitals as well.  The option keys share the section but
+// name no programs, even for a file called x.DisplayPath.
+static void ReadProgramList(void)
+{
+    char upper[SUFFIX_NAME_SIZE];
+
+    programText[0] = 0;
+    if (IsOptionKey(suffix))
+        return;
+    GetProfileString(SHORT_NAME, suffix, "", programText, PROGRAM_TEXT_SIZE);
+    if (programText[0] != 0 || lstrlen(suffix) >= (int)sizeof upper)
+        return;
+    lstrcpy(upper, suffix);
+    AnsiUpper(upper);
+    if (lstrcmp(upper, suffix) != 0)
+        GetProfileString(SHORT_NAME, upper, "", programText, PROGRAM_TEXT_SIZE);
+}
+
 void LoadProgramList(HWND window)
 {
     char message[200];
 
-    // The suffix is looked up as the file name spells it; the profile
-    // matches keys without regard to case.
-    GetProfileString(SHORT_NAME, suffix, "", programText, PROGRAM_TEXT_SIZE);
+    ReadProgramList();
 
     // Reset first, so that after either message no button id launches.
     programCount = 0;

@@ -29,6 +29,25 @@ void ExtendSystemMenu(HWND window)
     ChangeMenu(systemMenu, 0, "&Help", IDM_HELP, MF_APPEND);
 }
 
+// The Associate dialog touched the opened suffix: its programs are read
+// again and the menu is built anew at its old place.
+static void ReloadButtons(HWND window)
+{
+    RECT rect;
+
+    DestroyButtons();
+    LoadProgramList(window);
+    if (programCount == 0)
+        return;
+    GetWindowRect(window, &rect);
+    MoveWindow(window, rect.left, rect.top, windowWidth,
+               (WORD)(2 * (programCount + 2) * cyLine), TRUE);
+    ShowButtons();
+    // The dialog gave the focus back to the old buttons, which are gone.
+    if (GetFocus() == window || !GetFocus())
+        RestoreButtonFocus();
+}
+
 // Flips an option, keeps its check mark and WIN.INI in step, and rebuilds
 // the buttons under the new labels at once.
 static void ToggleOption(HWND window, LPSTR option, LPCSTR key, WORD id)
@@ -72,7 +91,8 @@ LRESULT SystemCommand(HWND window, WPARAM wParam, LPARAM lParam)
         OpenHelpWindow();
         return 0;
     case IDM_ASSOCIATE:
-        RunAssociateDialog(window);
+        if (RunAssociateDialog(window))
+            ReloadButtons(window);
         return 0;
     case IDM_DISPLAYPATH:
         ToggleOption(window, displayPath, "DisplayPath", IDM_DISPLAYPATH);

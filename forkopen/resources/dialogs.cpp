@@ -16,10 +16,10 @@ static const DLGITEM associateItems[] = {
      4, 2, 194, 8, CONTROL | SS_CENTER},
     {"STATIC", -1, "Enter &suffix (e.g. DOC):",
      2, 14, 78, 8, CONTROL | SS_LEFT},
-    // The suffix field does not scroll: three characters fill it, and the
-    // third one moves the focus on to the programs field.
+    // The suffix field does not scroll: fifteen characters of the fixed
+    // font fill it, as many as a suffix name has.
     {"EDIT", IDC_SUFFIX, "",
-     82, 12, 16, 12, CONTROL | ES_LEFT | WS_BORDER | WS_TABSTOP},
+     82, 12, 72, 12, CONTROL | ES_LEFT | WS_BORDER | WS_TABSTOP},
     {"STATIC", -1, "Enter up to 16 &applications (e.g. notepad.exe):",
      2, 24, 200, 8, CONTROL | SS_LEFT},
     {"EDIT", IDC_PROGRAMS, "",

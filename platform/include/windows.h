@@ -541,9 +541,16 @@ inline int wsprintf(char (&buffer)[N], LPCSTR format, Args... args) {
 // Upper-cases in place: a to z always; other letters of UTF-8 text only
 // where the upper case has the same encoded length.  Returns its argument.
 LPSTR AnsiUpper(LPSTR s);
+// The character after the one at s: a whole UTF-8 sequence, or one byte
+// that starts none.  At the terminating zero it stays there.
+LPSTR AnsiNext(LPCSTR s);
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text);
+// Where the profile lives on this system (WIN.INI is a file of the user's,
+// not of a Windows directory), so a failed write can name it.  Copies at
+// most size - 1 bytes and returns the length copied.
+int GetProfileFileName(LPSTR buffer, int size);
 
 // Starts "program tail" directly (no shell); above 32 when it started.
 WORD WinExec(LPCSTR command, WORD show);

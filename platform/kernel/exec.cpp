@@ -16,6 +16,8 @@
 // lingers as our zombie, and the intermediate reports whether the exec
 // itself succeeded.
 
+#include "kernel/exec.h"
+
 #include <windows.h>
 
 #include <cerrno>
@@ -233,7 +235,11 @@ int spawnDetached(const std::string &file, char *const argv[]) {
     return error;
 }
 
+std::vector<std::string> started;
+
 }  // namespace
+
+const std::vector<std::string> &kernel::startedPrograms() { return started; }
 
 // The show command is the window system's affair on Linux: the program
 // opens its windows as it sees fit.
@@ -253,5 +259,7 @@ WORD WinExec(LPCSTR command, WORD /*show*/) {
     argv.push_back(nullptr);
 
     int error = spawnDetached(file, argv.data());
-    return error == 0 ? kStarted : errorCode(error);
+    if (error != 0) return errorCode(error);
+    started.push_back(blank == std::string::npos ? file : file + " " + tail);
+    return kStarted;
 }

@@ -573,3 +573,8 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text) {
     if (!section || !key || !text) return FALSE;
     return profile::write(section, key, text).empty() ? TRUE : FALSE;
 }
+
+int GetProfileFileName(LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    return profile::copyText(profile::path(), buffer, size);
+}

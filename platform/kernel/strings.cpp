@@ -98,3 +98,11 @@ LPSTR AnsiUpper(LPSTR s) {
     }
     return s;
 }
+
+LPSTR AnsiNext(LPCSTR s) {
+    if (!s) return nullptr;
+    auto *p = reinterpret_cast<const unsigned char *>(s);
+    if (*p == 0) return const_cast<LPSTR>(s);
+    int length = kernel::utf8SequenceLength(p, std::strlen(s));
+    return const_cast<LPSTR>(s + (length ? length : 1));
+}

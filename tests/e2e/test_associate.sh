@@ -27,8 +27,9 @@ edit() {
   wait_popup "$id" >/dev/null
   send_keys "$id" a
   dialog=$(wait_window Associate)
-  # The suffix field has the focus; three characters move it on.
+  # The suffix field has the focus; Tab moves on to the programs.
   xdotool type --delay 20 "$1"
+  send_keys "$dialog" Tab
   xdotool type --delay 20 "$2"
   send_keys "$dialog" "alt+$3"
   screenshot "$E2E_TMP/dialog-$3.png"

@@ -11,13 +11,20 @@ profile=$'; mine\n[forkopen]\nDOC=notepad write\n[Extensions]\ndoc=forkopen.exe 
 
 # Opens the Associate dialog of main window ID for LETTER.DOC, which fills
 # the fields with the DOC entry; runs HOOK, if given, while the dialog is
-# open; then presses Change (a write of both sections) and OK.
+# open; then presses Change (a write of both sections), answers the box of
+# a failed write when FAILS is given, and presses OK.
 change_in_dialog() {
-  local id=$1 dialog
+  local id=$1 dialog box
   send_keys "$id" alt+space a
   dialog=$(wait_window Associate)
   [[ -n ${2:-} ]] && "$2"
-  send_keys "$dialog" alt+c alt+o
+  send_keys "$dialog" alt+c
+  if [[ -n ${3:-} ]]; then
+    box=$(wait_window Error)
+    send_keys "$box" Return
+    wait_gone "$box"
+  fi
+  send_keys "$dialog" alt+o
 }
 
 # --- the X server goes away: a message and exit code 1, not a core dump.
@@ -36,8 +43,8 @@ grep -q "lost the connection to the X display" "$E2E_TMP/lost.err" ||
 printf '%s' "$profile" | cmp -s - "$WININI" || fail "WIN.INI changed when the server went away"
 
 # --- a read-only WIN.INI, or one in a read-only directory: the Change
-# writes nothing, says nothing (a failed write is not reported), and the
-# program goes on and closes normally.
+# writes nothing, says so in a box, and the program goes on and closes
+# normally.
 start_xvfb 800x600
 printf '%s' "$profile" >"$WININI"
 chmod 0444 "$WININI"
@@ -56,7 +63,7 @@ for ini in "$WININI" "$ro_dir/win.ini"; do
   WININI="$ini" "${runner[@]}" "$FORKOPEN_BUILD/forkopen" "$E2E_TMP/LETTER.DOC" 2>"$E2E_TMP/ro.err" &
   pid=$!
   id=$(wait_window "forkopen -- LETTER.DOC")
-  change_in_dialog "$id"
+  change_in_dialog "$id" "" fails
   send_keys "$id" Escape
   rc=0
   wait_exit "$pid" 10 || rc=$?

@@ -8,12 +8,19 @@
 #include "core/operations.h"
 #include "scenario.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const char *kAddRefused = "This suffix already exists! Consider changing the existing one!";
 const char *kChangeRefused = "This suffix does not exist! Consider adding it instead!";
 const char *kDeleteRefused = "This suffix does not exist!";
 const char *kNoSuffix = "A valid suffix must be entered to complete this operation!";
+const char *kKeyCharacters = "A suffix cannot contain \"=\", \"[\", \"]\" or control characters, nor begin with \";\"!";
+const char *kOptionKey = "DisplayPath and DisplaySuffix are Forkopen's own settings! Please choose another suffix.";
+const char *kLongPrograms =
+    "These programs are too long for one suffix! Forkopen stores at most 159 characters of them.";
 const char *kOneProgram =
     "You've specified only one program for this suffix. Forkopen associates the suffix and application directly "
     "through Windows for maximum performance.";
@@ -116,30 +123,49 @@ TEST(AssociateDialog, ForAFileSelectsTheEntryOfItsSuffix) {
 }
 
 struct Typed {
-    const char *text;
-    bool movesOn;
+    const char *name;
+    std::string text;
+    std::string suffix, programs;  // the fields afterwards
+    bool movedOn;                  // the programs field has the focus
+    int dpi = 96;
 };
+void PrintTo(const Typed &t, std::ostream *os) { *os << t.name; }
 
 class SuffixField : public ::testing::TestWithParam<Typed> {};
 
-// A suffix has three characters at most: the third moves the focus on.
-TEST_P(SuffixField, TheThirdCharacterMovesTheFocusToTheProgramsField) {
-    Scenario s("");
+// The suffix field takes up to fifteen characters; a blank moves on to
+// the programs and goes there, so "doc notepad" typed in one go fills both
+// fields as it always did.
+TEST_P(SuffixField, TakesFifteenCharactersAndABlankMovesOn) {
+    Scenario s("", 640 * GetParam().dpi / 96, 480 * GetParam().dpi / 96, GetParam().dpi);
     s.then(openAssociate).then([&] { s.type(GetParam().text); });
     s.then([&] {
-        EXPECT_EQ(field(IDC_SUFFIX), GetParam().text);
-        EXPECT_EQ(GetFocus(), item(GetParam().movesOn ? IDC_PROGRAMS : IDC_SUFFIX));
+        EXPECT_EQ(field(IDC_SUFFIX), GetParam().suffix);
+        EXPECT_EQ(field(IDC_PROGRAMS), GetParam().programs);
+        EXPECT_EQ(GetFocus(), item(GetParam().movedOn ? IDC_PROGRAMS : IDC_SUFFIX));
         s.key(VK_ESCAPE);
     });
     s.then([&] { s.key(VK_F4, display::ModAlt); });
     EXPECT_EQ(s.run(""), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, SuffixField,
-                         ::testing::Values(Typed{"d", false}, Typed{"do", false}, Typed{"doc", true}),
-                         [](const ::testing::TestParamInfo<Typed> &info) {
-                             return "Length" + std::to_string(std::string(info.param.text).size());
-                         });
+const std::string kFifteenE = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+                              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Typing, SuffixField,
+    ::testing::Values(Typed{"One", "d", "d", "", false}, Typed{"Three", "doc", "doc", "", false},
+                      Typed{"Four", "docx", "docx", "", false},
+                      Typed{"Fifteen", "abcdefghijklmno", "abcdefghijklmno", "", false},
+                      Typed{"SeventeenKeepsFifteen", "abcdefghijklmnopq", "abcdefghijklmno", "", false},
+                      // The field's width follows the fonts on a dense screen.
+                      Typed{"SeventeenAt120Dpi", "WWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWW", "", false, 120},
+                      Typed{"SeventeenAt144Dpi", "WWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWW", "", false, 144},
+                      Typed{"SeventeenAt192Dpi", "WWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWW", "", false, 192},
+                      Typed{"CharactersNotBytes", kFifteenE + "\xC3\xA9\xC3\xA9", kFifteenE, "", false},
+                      Typed{"ThreeAndPrograms", "doc notepad write", "doc", " notepad write", true},
+                      Typed{"LongAndPrograms", "markdown notepad write", "markdown", " notepad write", true}),
+    [](const ::testing::TestParamInfo<Typed> &info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------- editing
 
@@ -166,6 +192,11 @@ const std::string kProfile = kExtensions + "\n[forkopen]\nDisplayPath=no\nBAT=NO
 std::string storedWith(const std::string &extensions, const std::string &forkopen) {
     return kExtensions + extensions + "\n[forkopen]\nDisplayPath=no\n" + forkopen;
 }
+
+const std::string kDocRow = " DOC   NOTEPAD.EXE WRITE.EXE";
+const std::string kDocAndDocx = kProfile + "DOC=NOTEPAD.EXE WRITE.EXE\nDOCX=WORD.EXE WRITE.EXE\n";
+const std::string k159 = "A.EXE " + std::string(153, 'B');
+const std::string k160 = k159 + "C";
 
 class Editing : public ::testing::TestWithParam<Edit> {};
 
@@ -266,17 +297,178 @@ INSTANTIATE_TEST_SUITE_P(
              "xyz", "NOTEPAD.EXE RUNBAT.PIF", "", "", 0},
         Edit{"EmptySuffix", kProfile, -1, nullptr, "A.EXE B.EXE", IDC_ADD, "Error", kNoSuffix, {kBat}, "",
              "A.EXE B.EXE", "", "", 0},
-        Edit{"BlankSuffix", kProfile, -1, "   ", "A.EXE B.EXE", IDC_CHANGE, "Error", kNoSuffix, {kBat}, "   ",
+        // A blank typed in the suffix field goes on to the programs.
+        Edit{"BlankSuffix", kProfile, -1, "   ", "A.EXE B.EXE", IDC_CHANGE, "Error", kNoSuffix, {kBat}, "",
              "A.EXE B.EXE", "", "", 0},
-        // The search is by prefix: DOC finds the hand-written DOCX.
-        Edit{"AddFindsALongerKey", kProfile + "DOCX=WORD.EXE WRITE.EXE\n", -1, "doc", "A.EXE B.EXE", IDC_ADD, "Error",
-             kAddRefused, {kBat, "DOCX   WORD.EXE WRITE.EXE"}, "doc", "A.EXE B.EXE", "DOCX   WORD.EXE WRITE.EXE", "", 0},
-        Edit{"ChangeReplacesALongerKeysEntry", kProfile + "DOCX=WORD.EXE WRITE.EXE\n", -1, "doc", "A.EXE B.EXE",
-             IDC_CHANGE, nullptr, nullptr, {kBat, "DOC   A.EXE B.EXE"}, "doc", "A.EXE B.EXE", nullptr,
+        // A key is found whole: DOC is not the hand-written DOCX, whose
+        // length widens the suffix column of every entry.
+        Edit{"AddBesideALongerKey", kProfile + "DOCX=WORD.EXE WRITE.EXE\n", -1, "doc", "A.EXE B.EXE", IDC_ADD, nullptr,
+             nullptr, {" " + kBat, " DOC   A.EXE B.EXE", "DOCX   WORD.EXE WRITE.EXE"}, "doc", "A.EXE B.EXE", nullptr,
              storedWith("DOC=forkopen.exe ^.DOC\n",
                         "BAT=NOTEPAD.EXE RUNBAT.PIF\nDOCX=WORD.EXE WRITE.EXE\nDOC=A.EXE B.EXE\n"),
-             1}),
+             1},
+        Edit{"ChangeOfAShorterKeyThanListed", kProfile + "DOCX=WORD.EXE WRITE.EXE\n", -1, "doc", "A.EXE B.EXE",
+             IDC_CHANGE, "Error", kChangeRefused, {" " + kBat, "DOCX   WORD.EXE WRITE.EXE"}, "doc", "A.EXE B.EXE", "",
+             "", 0},
+        // The row of DOCX loads DOCX, and Change writes DOCX, not DOC.
+        Edit{"ChangeOfASelectedLongKey", kDocAndDocx, 2, nullptr, "A.EXE B.EXE", IDC_CHANGE, nullptr, nullptr,
+             {" " + kBat, kDocRow, "DOCX   A.EXE B.EXE"}, "DOCX", "A.EXE B.EXE", nullptr,
+             storedWith("DOCX=forkopen.exe ^.DOCX\n",
+                        "BAT=NOTEPAD.EXE RUNBAT.PIF\nDOC=NOTEPAD.EXE WRITE.EXE\nDOCX=A.EXE B.EXE\n"),
+             1},
+        // Its Delete narrows the column back to three characters.
+        Edit{"DeleteOfASelectedLongKey", kDocAndDocx, 2, nullptr, nullptr, IDC_DELETE, nullptr, nullptr,
+             {kBat, "DOC   NOTEPAD.EXE WRITE.EXE"}, "", "", nullptr,
+             storedWith("DOCX=\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nDOC=NOTEPAD.EXE WRITE.EXE\nDOCX=\n"), 1},
+        // A key longer than a suffix name, written by hand, is listed and
+        // loaded whole, and is no suffix name: nothing is done to it.
+        Edit{"DeleteOfAKeyTooLongForASuffix", kProfile + "ABCDEFGHIJKLMNOPQRST=A.EXE B.EXE\n", 1, nullptr, nullptr,
+             IDC_DELETE, "Error", kNoSuffix, {std::string(17, ' ') + kBat, "ABCDEFGHIJKLMNOPQRST   A.EXE B.EXE"},
+             "ABCDEFGHIJKLMNOPQRST", "A.EXE B.EXE", "ABCDEFGHIJKLMNOPQRST   A.EXE B.EXE", "", 0},
+        // Names WIN.INI cannot hold as keys, and the option keys.
+        Edit{"BracketsInTheSuffix", kProfile, -1, "[x]", "A.EXE B.EXE", IDC_ADD, "Error", kKeyCharacters, {kBat}, "[x]",
+             "A.EXE B.EXE", "", "", 0},
+        Edit{"EqualsInTheSuffix", kProfile, -1, "a=b", "A.EXE B.EXE", IDC_ADD, "Error", kKeyCharacters, {kBat}, "a=b",
+             "A.EXE B.EXE", "", "", 0},
+        Edit{"SemicolonFirst", kProfile, -1, ";ab", "A.EXE B.EXE", IDC_ADD, "Error", kKeyCharacters, {kBat}, ";ab",
+             "A.EXE B.EXE", "", "", 0},
+        Edit{"ClosingBracket", kProfile, 0, "b]", nullptr, IDC_CHANGE, "Error", kKeyCharacters, {kBat}, "b]",
+             "NOTEPAD.EXE RUNBAT.PIF", kBat.c_str(), "", 0},
+        Edit{"DisplayPath", kProfile, -1, "displaypath", "A.EXE B.EXE", IDC_ADD, "Error", kOptionKey, {kBat},
+             "displaypath", "A.EXE B.EXE", "", "", 0},
+        Edit{"DisplaySuffix", kProfile, -1, "DisplaySuffix", "", IDC_DELETE, "Error", kOptionKey, {kBat}, "DisplaySuffix",
+             "", "", "", 0},
+        // 159 characters are kept whole; one more would cut a name.
+        Edit{"ProgramsOf159Characters", "", -1, "doc", k159.c_str(), IDC_ADD, nullptr, nullptr, {"DOC   " + k159}, "doc",
+             k159, nullptr, "[Extensions]\nDOC=forkopen.exe ^.DOC\n[forkopen]\nDOC=" + k159 + "\n", 1},
+        Edit{"ProgramsOf160Characters", kProfile, -1, "doc", k160.c_str(), IDC_ADD, "Error", kLongPrograms, {kBat},
+             "doc", k160, "", "", 0}),
     [](const ::testing::TestParamInfo<Edit> &info) { return std::string(info.param.name); });
+
+// Linux suffixes typed as a person types them, suffix, blank, programs:
+// both sections get exactly these bytes, the list lines the programs up in
+// one column, and DOC is left as it was.
+TEST(AssociateDialog, LongSuffixesAddedByKeysAreStoredWholeBesideDoc) {
+    const std::string profile = "[Extensions]\nDOC=forkopen.exe ^.DOC\n\n[forkopen]\ndoc=NOTEPAD.EXE WRITE.EXE\n";
+    Scenario s(profile);
+    s.then(openAssociate).then([&] { s.type("docx apple zed"); });
+    s.then([&] { s.key('A', display::ModAlt); });
+    s.then([&] { s.key('S', display::ModAlt); });
+    s.then([&] { s.type("markdown notepad write"); });
+    s.then([&] { s.key('A', display::ModAlt); });
+    s.then([&] {
+        EXPECT_EQ(entries(), (std::vector<std::string>{"     DOC   NOTEPAD.EXE WRITE.EXE", "    DOCX    apple zed",
+                                                      "MARKDOWN    notepad write"}));
+        EXPECT_EQ(s.profile(),
+                  "[Extensions]\nDOC=forkopen.exe ^.DOC\nDOCX=forkopen.exe ^.DOCX\nMARKDOWN=forkopen.exe ^.MARKDOWN\n\n"
+                  "[forkopen]\ndoc=NOTEPAD.EXE WRITE.EXE\nDOCX= apple zed\nMARKDOWN= notepad write\n");
+        s.picture("associate-long.png", dialog());
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
+}
+
+// Opened for report.docx, the dialog chooses the row of DOCX, not DOC.
+TEST(AssociateDialog, ForALongSuffixSelectsItsOwnEntry) {
+    Scenario s("[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\nDOCX=WORD.EXE WRITE.EXE\n");
+    s.then(openAssociate).then([&] {
+        EXPECT_EQ(selected(), "DOCX   WORD.EXE WRITE.EXE");
+        EXPECT_EQ(field(IDC_SUFFIX), "DOCX");
+        EXPECT_EQ(field(IDC_PROGRAMS), "WORD.EXE WRITE.EXE");
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run("/home/me/report.docx"), 0);
+}
+
+// A suffix with a letter beyond A to Z is the opened one all the same:
+// its entry is chosen, and its Change rebuilds the buttons.
+TEST(AssociateDialog, ALetterBeyondAToZIsTheOpenedSuffix) {
+    Scenario s("[forkopen]\nJP\xC3\x89G=NOTEPAD.EXE WRITE.EXE\n");
+    s.then(openAssociate).then([&] {
+        EXPECT_EQ(field(IDC_SUFFIX), "JP\xC3\x89G");
+        s.key(VK_TAB, display::ModShift);
+    });
+    s.then([&] { s.type("wp51 zed"); });
+    s.then([&] { s.key('C', display::ModAlt); });
+    s.then([&] { s.key(VK_ESCAPE); });
+    s.then([&] {
+        EXPECT_EQ(Scenario::childTexts(Scenario::mainWindow()), (std::vector<std::string>{"&wp51", "&zed"}));
+        s.key(VK_ESCAPE);
+    });
+    EXPECT_EQ(s.run("/home/me/photo.jp\xC3\xA9g"), 0);
+}
+
+// A list copied one name a line keeps every name.
+TEST(AssociateDialog, ProgramsPastedOneALineKeepEveryName) {
+    Scenario s("");
+    s.then(openAssociate).then([&] { s.type("doc "); });
+    s.then([&] {
+        display::current()->setClipboardText("NOTEPAD.EXE\r\nWRITE.EXE\nPBRUSH.EXE\n");
+        s.key('V', display::ModCtrl);
+    });
+    s.then([&] { s.key('A', display::ModAlt); });
+    s.then([&] {
+        EXPECT_EQ(s.profile(),
+                  "[Extensions]\nDOC=forkopen.exe ^.DOC\n[forkopen]\nDOC= NOTEPAD.EXE WRITE.EXE PBRUSH.EXE\n");
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
+}
+
+// A write that fails is reported with the file's name, and the list shows
+// what the file holds: the Add's entry goes, the deleted entry comes back.
+TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
+    const std::string profile = "[forkopen]\nBAT=NOTEPAD.EXE RUNBAT.PIF\n";
+    Scenario s(profile);
+    std::string file = s.dir + "/win.ini";
+    // The owner keeps WIN.INI from changing; root would write it anyway,
+    // so the program runs as nobody.
+    chmod(s.dir.c_str(), 0777);
+    chmod(file.c_str(), 0444);
+    if (geteuid() == 0 && (setegid(65534) != 0 || seteuid(65534) != 0))
+        GTEST_SKIP() << "running as root and cannot act as nobody: permission bits do not apply";
+    std::string failed = "Forkopen could not write to " + file + "! The list shows what the file holds.";
+    broadcasts = 0;
+    s.then([&] {
+        startListening();
+        openAssociate();
+    });
+    s.then([&] { s.type("doc a b"); });
+    s.then([&] { s.key('A', display::ModAlt); });
+    s.then([&] {
+        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", failed))
+            << Scenario::boxText(Scenario::topBox());
+        s.key(VK_RETURN);
+    });
+    s.then([&] {
+        EXPECT_EQ(entries(), (std::vector<std::string>{"BAT   NOTEPAD.EXE RUNBAT.PIF"}));
+        s.key('T', display::ModAlt);
+    });
+    s.then([&] {
+        s.key(VK_HOME);
+        s.key('D', display::ModAlt);
+    });
+    s.then([&] {
+        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", failed));
+        s.key(VK_RETURN);
+    });
+    s.then([&] {
+        EXPECT_EQ(entries(), (std::vector<std::string>{"BAT   NOTEPAD.EXE RUNBAT.PIF"}));
+        EXPECT_EQ(s.profile(), profile);
+        // Nothing reached [Extensions], so nobody is told of a change.
+        EXPECT_EQ(broadcasts, 0);
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
+    if (geteuid() != getuid()) {
+        (void)!seteuid(0);
+        (void)!setegid(0);
+    }
+}
 
 // More associations than a 200-byte key list holds are all listed, and
 // the last of them is still guarded against an Add.
@@ -287,9 +479,8 @@ TEST(AssociateDialog, SixtyAssociationsAreAllListedAndTheLastIsGuarded) {
     s.then(openAssociate).then([&] {
         EXPECT_EQ(SendMessage(item(IDC_LIST), LB_GETCOUNT, 0, 0), 60);
         EXPECT_EQ(entries().back(), "S69   A.EXE B.EXE");
-        s.type("s69");
+        s.type("s69 C.EXE D.EXE");
     });
-    s.then([&] { s.type("C.EXE D.EXE"); });
     s.then([&] { s.key('A', display::ModAlt); });  // from the programs field: "&Add"
     s.then([&] {
         EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", kAddRefused));

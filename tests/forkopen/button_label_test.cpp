@@ -5,6 +5,7 @@
 
 #include "core/operations.h"
 #include "core/state.h"
+#include "launcher/launcher.h"
 
 namespace {
 

@@ -97,9 +97,46 @@ TEST(ButtonMenu, LettersDoNothingWithDisplayPathOn) {
         s.key(VK_ESCAPE);
     });
     EXPECT_EQ(s.run("LETTER.DOC"), 0);
-    EXPECT_TRUE(s.started("write", 0).empty());
-    EXPECT_TRUE(s.started("notepad", 0).empty());
+    Scenario::nothingStarted();
 }
+
+struct LongSuffixCase {
+    const char *name;
+    const char *profile;
+    const char *file;
+    unsigned key;
+    const char *program;
+};
+void PrintTo(const LongSuffixCase &c, std::ostream *os) { *os << c.name; }
+
+class LongSuffixes : public ::testing::TestWithParam<LongSuffixCase> {};
+
+// The suffix after the last dot, as the Associate dialog stores it: in
+// capitals, whatever its length; a letter picks the program.
+TEST_P(LongSuffixes, OfferTheirProgramsAndALetterStartsOne) {
+    const LongSuffixCase &c = GetParam();
+    Scenario s(c.profile);
+    for (const char *p : {"notepad", "write"}) s.recorder(p);
+    s.then([&] {
+        EXPECT_EQ(Scenario::childTexts(Scenario::mainWindow()), (std::vector<std::string>{"&notepad", "&write"}));
+        s.key(c.key);
+    });
+    EXPECT_EQ(s.run(c.file), 0);
+    EXPECT_EQ(s.started(c.program), (std::vector<std::string>{c.file}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonMenu, LongSuffixes,
+    ::testing::Values(
+        LongSuffixCase{"Docx", "[forkopen]\nDOC=wp51-286 write\nDOCX= notepad write\n", "/home/me/report.docx", 'W',
+                       "write"},
+        LongSuffixCase{"Markdown", "[forkopen]\nMARKDOWN= notepad write\n", "page.markdown", 'N', "notepad"},
+        LongSuffixCase{"LastDotOnly", "[forkopen]\nTAR.GZ=wp51-286\nGZ=notepad write\n", "/srv/archive.tar.gz", 'W',
+                       "write"},
+        // The dialog writes É; the profile folds only A to Z.
+        LongSuffixCase{"LetterBeyondAToZ", "[forkopen]\nJP\xC3\x89G=notepad write\n", "photo.jp\xC3\xA9g", 'N',
+                       "notepad"}),
+    [](const ::testing::TestParamInfo<LongSuffixCase> &info) { return std::string(info.param.name); });
 
 TEST(ButtonMenu, IdsOutsideTheSlotsAreIgnored) {
     Scenario s(kThree);
@@ -184,6 +221,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "Associate menu to add it."},
         MessageCase{"NoDotNamesTheDot", "", "ABC",
                     "This file's suffix, \".\", is not listed in WIN.INI under [forkopen]!"},
+        // A long name without a dot is still a file, never the intro.
+        MessageCase{"NoDotInALongName", "", "abcd",
+                    "This file's suffix, \".\", is not listed in WIN.INI under [forkopen]!"},
+        MessageCase{"AHiddenFileHasNoSuffix", "[forkopen]\nBASHRC=a b\n", "/home/me/.bashrc",
+                    "This file's suffix, \".\", is not listed in WIN.INI under [forkopen]!"},
+        MessageCase{"ADirectorysDotStartsNone", "[forkopen]\n2/MAKEFILE=a b\n", "/home/me/v1.2/Makefile",
+                    "This file's suffix, \".\", is not listed in WIN.INI under [forkopen]!"},
+        // The options share the section; their values are no programs.
+        MessageCase{"AnOptionKeyIsNoSuffix", "[forkopen]\nDisplayPath=yes\n", "notes.DisplayPath",
+                    "This file's suffix, \"DisplayPath\", is not listed in WIN.INI under [forkopen]!"},
         MessageCase{"OnlySeparators", "[forkopen]\nDOC=\r\r\n", "LETTER.DOC",
                     "No programs for this suffix are listed in WIN.INI's [forkopen] section! Use Forkopen's "
                     "Associate menu to add some."}),

@@ -2,6 +2,8 @@
 // the button menu with one, and every way of closing it.
 #include "scenario.h"
 
+#include <gtest/gtest-spi.h>
+
 namespace {
 
 const char *kTypical = "[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n";
@@ -84,7 +86,7 @@ TEST(ButtonMenu, TypicalRunLaunchesWriteByItsLetter) {
     });
     EXPECT_EQ(s.run("D:\\DOCS\\LETTER.DOC"), 0);
     EXPECT_EQ(s.started("write"), (std::vector<std::string>{"D:\\DOCS\\LETTER.DOC"}));
-    EXPECT_TRUE(s.started("notepad", 0).empty());
+    EXPECT_EQ(Scenario::launches(), (std::vector<std::string>{s.dir + "/bin/write D:\\DOCS\\LETTER.DOC"}));
 }
 
 // The program's state is process-wide, so each way runs as a test of its
@@ -104,7 +106,17 @@ TEST_P(EveryWayOfClosing, EndsWithZeroAndLaunchesNothing) {
     s.then([&] { GetParam().close(s); });
     EXPECT_EQ(s.run("D:\\DOCS\\LETTER.DOC"), 0);
     EXPECT_FALSE(IsWindow(Scenario::mainWindow()));
-    EXPECT_TRUE(s.started("notepad", 0).empty());
+    Scenario::nothingStarted();
+}
+
+// The check of the closes above sees a start as it happens: with a "close"
+// that types N, which starts notepad, it must fail.
+TEST(ButtonMenu, TheNothingStartedCheckFailsWhenACloseStartsAProgram) {
+    Scenario s(kTypical);
+    s.recorder("notepad");
+    s.then([&] { s.key('N'); });
+    EXPECT_EQ(s.run("D:\\DOCS\\LETTER.DOC"), 0);
+    EXPECT_NONFATAL_FAILURE(Scenario::nothingStarted(), "/bin/notepad D:\\DOCS\\LETTER.DOC");
 }
 
 INSTANTIATE_TEST_SUITE_P(

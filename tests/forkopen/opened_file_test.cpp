@@ -1,5 +1,5 @@
-// The opened file's name: its suffix, the title, and how much of the name
-// the suffix scan leaves counted as "a file was given".
+// The opened file's name: its suffix, the title, and commandLength, which
+// says "a file was given" for every name.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,19 +35,39 @@ struct OpenedFileCase {
 };
 
 const OpenedFileCase openedFileCases[] = {
+    // One to three characters, as they always were.
     {"D:\\DOCS\\LETTER.DOC", "DOC", true, "forkopen -- LETTER.DOC", 15},
     {"D:LETTER.DOC", "DOC", true, "forkopen -- LETTER.DOC", 9},
     {"LETTER.DOC", "DOC", true, "forkopen -- LETTER.DOC", 7},
-    // The dot is the fifth character from the end: found by the last look.
+    {"/home/me/notes.h", "h", true, "forkopen -- notes.h", 15},
     {"INDEX.HTML", "HTML", true, "forkopen -- INDEX.HTML", 6},
-    // One further back is not looked at.
-    {"README.TEXTS", ".", false, "forkopen -- README.TEXTS", 8},
-    // Too short to hold a suffix: the scan runs out and no file is left.
-    {"ABC", ".", false, "forkopen -- ABC", 0},
-    {"LETTER.", "", true, "forkopen -- LETTER.", 7},
-    // Only the dot stops the scan, so a directory's dot is taken.
-    {"D:\\A.B\\CD", "B\\CD", true, "forkopen -- CD", 5},
-    {"D:\\DOCS\\", ".", false, "forkopen -- ", 4},
+    // The text after the last dot of the base name, up to fifteen characters.
+    {"/home/me/report.docx", "docx", true, "forkopen -- report.docx", 16},
+    {"/home/me/page.markdown", "markdown", true, "forkopen -- page.markdown", 14},
+    {"README.TEXTS", "TEXTS", true, "forkopen -- README.TEXTS", 7},
+    {"/srv/archive.tar.gz", "gz", true, "forkopen -- archive.tar.gz", 17},
+    {"x.abcdefghijklmno", "abcdefghijklmno", true, "forkopen -- x.abcdefghijklmno", 2},
+    // Counted in characters: fifteen é are 30 bytes.
+    {"x.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+     "\xC3\xA9",
+     "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+     "\xC3\xA9",
+     true, "forkopen -- x.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 2},
+    {"photo.jp\xC3\xA9g", "jp\xC3\xA9g", true, "forkopen -- photo.jp\xC3\xA9g", 6},
+    {"a..b", "b", true, "forkopen -- a..b", 3},
+    // No suffix: the "." of the not-listed message, and the length stays,
+    // so the window goes on as a button menu, never the intro screen.
+    {"x.abcdefghijklmnop", ".", false, "forkopen -- x.abcdefghijklmnop", 18},
+    {"ABC", ".", false, "forkopen -- ABC", 3},
+    {"abcd", ".", false, "forkopen -- abcd", 4},
+    {"/home/me/.bashrc", ".", false, "forkopen -- .bashrc", 16},
+    {"/home/me/.config.json", "json", true, "forkopen -- .config.json", 17},
+    {"LETTER.", ".", false, "forkopen -- LETTER.", 7},
+    {"..", ".", false, "forkopen -- ..", 2},
+    // A directory's dot starts no suffix.
+    {"D:\\A.B\\CD", ".", false, "forkopen -- CD", 9},
+    {"/home/me/v1.2/Makefile", ".", false, "forkopen -- Makefile", 22},
+    {"D:\\DOCS\\", ".", false, "forkopen -- ", 8},
 };
 
 TEST(ParseOpenedFile, FindsSuffixTitleAndLength)

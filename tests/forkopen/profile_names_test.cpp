@@ -34,88 +34,129 @@ TEST(CountPrograms, CountsNamesBetweenSeparators)
     }
 }
 
-TEST(NormaliseSuffix, GivesTheNameAndTheRightAlignedKey)
+// One to three characters give the names they always gave; a longer
+// suffix is kept whole up to fifteen characters, counted as characters.
+TEST(NormaliseSuffix, TakesTheFirstWordInCapitals)
 {
     const struct {
         const char *text;
-        const char *name;
-        const char *key;
+        const char *name;  // nullptr: no suffix name
     } cases[] = {
-        {"doc", "DOC", "DOC"},
-        {"DOC", "DOC", "DOC"},
-        {"h", "H", "  H"},
-        {"ba", "BA", " BA"},
-        {".doc", ".DO", ".DO"},
-        {"docx", "DOC", "DOC"},
-        {" doc", "DO", " DO"},
-        {"d c", "D", "  D"},
+        {"doc", "DOC"},
+        {"DOC", "DOC"},
+        {"h", "H"},
+        {"ba", "BA"},
+        {"d c", "D"},
         // Copied back from a list entry, leading blanks and all.
-        {"  H", "H", "  H"},
-        {"txt   ", "TXT", "TXT"},
+        {"  H", "H"},
+        {"txt   ", "TXT"},
+        // Once cut to three characters: .DO, DOC, DO.
+        {".doc", ".DOC"},
+        {"docx", "DOCX"},
+        {" doc", "DOC"},
+        {"html", "HTML"},
+        {"markdown", "MARKDOWN"},
+        {"abcdefghijklmno", "ABCDEFGHIJKLMNO"},
+        {"\tjpeg notepad", "JPEG"},
+        // Longer than a suffix name: none, never a cut one under a wrong key.
+        {"abcdefghijklmnop", nullptr},
+        {"x abcdefghijklmnop", "X"},
+        {"", nullptr},
+        {"   ", nullptr},
+        {"\t", nullptr},
+        // Characters, not bytes: é is upper-cased and counts one.
+        {"\xC3\xA9", "\xC3\x89"},
+        {"caf\xC3\xA9", "CAF\xC3\x89"},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"},
+        {"\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84"
+         "\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84"
+         "\xF0\x9F\x93\x84",
+         "\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84"
+         "\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84\xF0\x9F\x93\x84"
+         "\xF0\x9F\x93\x84"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+         "\xC3\xA9",
+         nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        char text[10];
-        char name[4] = "zzz";
-        char key[SUFFIX_KEY_SIZE] = "zzz";
+        char text[80];
+        char name[SUFFIX_NAME_SIZE + 1];
+        memset(name, 'z', sizeof name);
         strcpy(text, c.text);
 
-        EXPECT_TRUE(NormaliseSuffix(text, name, key));
-        EXPECT_STREQ(name, c.name);
-        EXPECT_STREQ(key, c.key);
+        EXPECT_EQ(!!NormaliseSuffix(text, name), c.name != nullptr);
+        EXPECT_STREQ(name, c.name ? c.name : "");
+        EXPECT_EQ(name[SUFFIX_NAME_SIZE], 'z') << "the name stays inside SUFFIX_NAME_SIZE bytes";
     }
 }
 
-// A letter of two or three bytes is one character wide: its key has two
-// blanks before it and is longer than three bytes.  The key once went
-// into four bytes and ran over them.
-TEST(NormaliseSuffix, PadsAUtf8NameByCharacters)
+TEST(NormaliseSuffix, UpperCasesTheTextInPlaceAndCutsNothing)
+{
+    char text[20] = "docx notes";
+    char name[SUFFIX_NAME_SIZE];
+
+    NormaliseSuffix(text, name);
+    EXPECT_STREQ(text, "DOCX NOTES");
+}
+
+// WIN.INI keys end at "=", lines with brackets are section headers, ";"
+// starts a comment; the two option keys are taken.
+TEST(SuffixNames, KeyCharactersAndOptionKeys)
+{
+    const struct {
+        const char *name;
+        bool key;
+        bool option;
+    } cases[] = {
+        {"DOC", true, false},
+        {"TAR.GZ", true, false},
+        {"A;B", true, false},
+        {"C++", true, false},
+        {"\xC3\x89", true, false},
+        {"A=B", false, false},
+        {"=", false, false},
+        {"[X]", false, false},
+        {"X]", false, false},
+        {"[X", false, false},
+        {";AB", false, false},
+        {"A\x01" "B", false, false},
+        {"\x1F", false, false},
+        {"A\x7F", false, false},
+        {"DISPLAYPATH", true, true},
+        {"DisplaySuffix", true, true},
+        {"displaysuffix", true, true},
+        {"DISPLAYPATHS", true, false},
+        {"DISPLAY", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!!IsKeyName(c.name), c.key);
+        EXPECT_EQ(!!IsOptionKey(c.name), c.option);
+    }
+}
+
+TEST(CountCharacters, CountsUtf8SequencesAndStrayBytesAsOne)
 {
     const struct {
         const char *text;
-        const char *key;
+        int count;
     } cases[] = {
-        {"\xC3\xA9", "  \xC3\x89"},        // é becomes É
-        {"\xE2\x82\xAC", "  \xE2\x82\xAC"},  // €
-        {"\x1C\xD7\xBE", " \x1C\xD7\xBE"},  // what the fuzzer found
-        // A character that the third byte would cut goes whole.
-        {"A\xE2\x82\xAC", "  A"},
-        {"\xC3\xA9\xE2\x82\xAC", "  \xC3\x89"},
+        {"", 0},
+        {"docx", 4},
+        {"\xC3\xA9t\xC3\xA9", 3},
+        {"\xE2\x82\xAC", 1},
+        {"\xF0\x9F\x93\x84", 1},
+        // Not UTF-8: each byte is a character of its own, as it is shown.
+        {"\xA9\xA9", 2},
+        {"\xC3", 1},
+        {"\xE2\x82", 2},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.key);
-        char text[10];
-        char name[4];
-        char key[SUFFIX_KEY_SIZE + 2];
-        memset(key, 'z', sizeof key);
-        strcpy(text, c.text);
-
-        EXPECT_TRUE(NormaliseSuffix(text, name, key));
-        EXPECT_STREQ(key, c.key);
-        EXPECT_EQ(key[SUFFIX_KEY_SIZE], 'z') << "the key stays inside SUFFIX_KEY_SIZE bytes";
-    }
-}
-
-TEST(NormaliseSuffix, UpperCasesAndCutsTheTextInPlace)
-{
-    char text[10] = "docx";
-    char name[4];
-    char key[SUFFIX_KEY_SIZE];
-
-    NormaliseSuffix(text, name, key);
-    EXPECT_STREQ(text, "DOC");
-}
-
-TEST(NormaliseSuffix, FindsNoNameInBlanks)
-{
-    for (const char *blank : {"", "   ", "\t", "   doc"}) {
-        SCOPED_TRACE(blank);
-        char text[10];
-        char name[4];
-        char key[SUFFIX_KEY_SIZE];
-        strcpy(text, blank);
-
-        EXPECT_FALSE(NormaliseSuffix(text, name, key));
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CountCharacters(c.text), c.count);
     }
 }
 

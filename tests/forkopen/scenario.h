@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "kernel/exec.h"
 #include "support/headless_screen.h"
 
 struct Scenario {
@@ -57,11 +58,13 @@ struct Scenario {
         (void)system(("chmod +x '" + file + "'").c_str());
     }
 
-    // What the recorder NAME was started with; empty when it never ran.
-    // Waits a bounded time: the program runs in a process of its own.
-    std::vector<std::string> started(const std::string &name, int waitMs = 3000) {
+    // What the recorder NAME was started with, once it has run; empty when
+    // it did not run within three seconds, since the program runs in a
+    // process of its own.  Only for a start that must have happened: that
+    // nothing started is for nothingStarted().
+    std::vector<std::string> started(const std::string &name) {
         std::string file = dir + "/" + name + ".args";
-        for (int waited = 0; waited <= waitMs; waited += 10) {
+        for (int waited = 0; waited <= 3000; waited += 10) {
             std::ifstream in(file);
             if (in) {
                 std::vector<std::string> args;
@@ -71,6 +74,17 @@ struct Scenario {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return {};
+    }
+
+    // What WinExec started, "file argument" each, recorded by the layer at
+    // the moment of the start, so this is complete as soon as it returns.
+    static std::vector<std::string> launches() { return kernel::startedPrograms(); }
+
+    // Fails the test, naming what was started, when anything was.
+    static void nothingStarted() {
+        std::string all;
+        for (const std::string &l : launches()) all += "\n  " + l;
+        EXPECT_TRUE(launches().empty()) << "started:" << all;
     }
 
     std::string profile() {

@@ -373,7 +373,7 @@ TEST_P(Storm_, KeepsItsStateAndTheProfile) {
 
     Figures &f = storm.figures;
     if (f.events < kEvents)
-        f.ending = s.started("rec", 0).empty() ? "the program closed (a close, or a launch that failed)" : "it launched the recorder";
+        f.ending = Scenario::launches().empty() ? "the program closed (a close, or a launch that failed)" : "it launched the recorder";
     storm.checkInvariants();
     EXPECT_EQ(result, 0);
     std::printf("storm %u: %s after %d events (+%d to shut down); came up: help %d, Associate %d, "

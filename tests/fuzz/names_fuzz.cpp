@@ -1,7 +1,8 @@
 // The names the Associate dialog makes of what the user types, in buffers
 // of exactly the sizes its callers give: a suffix name is the first word of
-// the first three characters, upper-cased, and the key right-aligns it in
-// three characters; CountPrograms counts the names the launcher would split.
+// the text, upper-cased, of at most fifteen characters; CountPrograms counts
+// the names the launcher would split; a key name holds none of the bytes
+// WIN.INI gives a meaning.
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -12,31 +13,33 @@
 
 namespace {
 
-// The dialog reads the suffix field into 10 bytes, and the opened file's
-// suffix is copied into 4; both buffers are given as they are.
+// The dialog reads the suffix field into SUFFIX_NAME_SIZE bytes, and the
+// opened file's suffix is copied into as many; the text is given as it is.
 void checkNormalise(const std::string &typed) {
     size_t size = typed.size() + 1;
     std::unique_ptr<char[]> text(new char[size]);
     std::memcpy(text.get(), typed.c_str(), size);
-    // The callers' name and key buffers.
-    std::unique_ptr<char[]> name(new char[4]), key(new char[SUFFIX_KEY_SIZE]);
-    BOOL found = NormaliseSuffix(text.get(), name.get(), key.get());
+    std::unique_ptr<char[]> name(new char[SUFFIX_NAME_SIZE]);
+    BOOL found = NormaliseSuffix(text.get(), name.get());
 
-    std::string first3 = std::string(text.get()).substr(0, 3);
-    FUZZ_CHECK(std::strlen(text.get()) <= 3, "the text is cut to three characters");
-    bool anyWord = false;
-    for (char c : first3) anyWord |= !std::isspace(static_cast<unsigned char>(c));
-    FUZZ_CHECK(bool(found) == anyWord, "a name exactly when the three hold a word");
-    if (!found) return;
-    std::string n = name.get(), k = key.get();
-    FUZZ_CHECK(!n.empty() && n.size() <= 3, "a name of one to three characters");
-    for (char c : n) FUZZ_CHECK(!std::isspace(static_cast<unsigned char>(c)) && !(c >= 'a' && c <= 'z'),
-                                "a name is one upper-case word");
-    FUZZ_CHECK(first3.find(n) != std::string::npos, "the name comes from the three characters");
-    FUZZ_CHECK(k.size() >= n.size() && k.compare(k.size() - n.size(), n.size(), n) == 0 &&
-                   k.find_first_not_of(' ') == k.size() - n.size(),
-               "the key is the name after blanks");
-    FUZZ_CHECK(fuzz::characters(k) == 3 || fuzz::characters(n) > 3, "the key is three characters wide");
+    std::string upper = text.get();
+    FUZZ_CHECK(upper.size() == typed.size(), "upper-casing keeps the text's length");
+    size_t start = upper.find_first_not_of(" \t\n\r\v\f");
+    std::string word = start == std::string::npos ? "" : upper.substr(start, upper.find_first_of(" \t\n\r\v\f", start) - start);
+    bool fits = !word.empty() && word.size() < SUFFIX_NAME_SIZE && fuzz::characters(word) <= SUFFIX_NAME_CHARS;
+    FUZZ_CHECK(bool(found) == fits, "a name exactly when the first word has one to fifteen characters");
+    if (!found) {
+        FUZZ_CHECK(name[0] == 0, "no name is the empty text");
+        return;
+    }
+    std::string n = name.get();
+    FUZZ_CHECK(n == word, "the name is the first word, whole");
+    for (char c : n) FUZZ_CHECK(!(c >= 'a' && c <= 'z'), "a name has no small letters a to z");
+    FUZZ_CHECK(CountCharacters(n.c_str()) == int(fuzz::characters(n)), "characters are counted as shown");
+
+    bool keyName = n[0] != ';';
+    for (unsigned char c : n) keyName &= c != '=' && c != '[' && c != ']' && c >= ' ' && c != 0x7F;
+    FUZZ_CHECK(bool(IsKeyName(n.c_str())) == keyName, "a key name has no byte WIN.INI gives a meaning");
 }
 
 void checkCount(const std::string &list) {
@@ -56,7 +59,7 @@ void checkCount(const std::string &list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string bytes = fuzz::asCString(std::string(reinterpret_cast<const char *>(data), size));
-    checkNormalise(bytes.substr(0, 9));
+    checkNormalise(bytes.substr(0, 80));
     checkCount(bytes);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Any command line, as a file manager may pass any file name: the suffix
-// scan stays inside commandText and finds a dot among the last five
-// characters or none, and the title fits its buffer, begins with our name
-// and is valid UTF-8 whenever the name was.
+// is what follows the last dot of the base name, of one to fifteen
+// characters, or none; a file was given whatever the name; the title fits
+// its buffer, begins with our name and is valid UTF-8 whenever the name was.
 #include <cstring>
 #include <string>
 
@@ -23,18 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ParseOpenedFile();
 
     FUZZ_CHECK(commandLength >= 0 && commandLength <= length, "the scan only shortens commandLength");
-    size_t lastFive = copied.size() > 5 ? copied.size() - 5 : 0;
-    size_t dot = copied.rfind('.');
-    bool dotNearEnd = dot != std::string::npos && dot >= lastFive;
+    FUZZ_CHECK((length > 0) == (commandLength > 0), "a file was given exactly when the name was not empty");
+    std::string base = AfterDirectory(commandText);
+    size_t baseAt = copied.size() - base.size();
+    size_t dot = base.rfind('.');
+    bool hasSuffix = dot != std::string::npos && dot > 0 && dot + 1 < base.size() &&
+                     fuzz::characters(base.substr(dot + 1)) <= SUFFIX_NAME_CHARS;
     if (suffix >= commandText && suffix <= commandText + copied.size()) {
         size_t at = size_t(suffix - commandText);
-        FUZZ_CHECK(dotNearEnd && at == dot + 1, "the suffix follows the last dot near the end");
+        FUZZ_CHECK(hasSuffix && at == baseAt + dot + 1, "the suffix follows the base name's last dot");
         FUZZ_CHECK(commandLength == int16_t(at), "commandLength ends at the dot");
-        FUZZ_CHECK(std::strlen(suffix) <= 4, "a suffix has at most four characters");
     } else {
-        FUZZ_CHECK(std::strcmp(suffix, ".") == 0, "without a dot the suffix is the constant \".\"");
-        FUZZ_CHECK(!dotNearEnd, "no dot was missed among the last five characters");
-        FUZZ_CHECK(commandLength == (length > 4 ? length - 4 : 0), "the scan stepped four back");
+        FUZZ_CHECK(std::strcmp(suffix, ".") == 0, "without a suffix it is the constant \".\"");
+        FUZZ_CHECK(!hasSuffix, "no suffix was missed");
+        FUZZ_CHECK(commandLength == length, "without a suffix the length stays");
     }
 
     std::string title = titleText;
@@ -43,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(!fuzz::validUtf8(copied) || fuzz::validUtf8(title), "the title is valid UTF-8: %s",
                title.c_str());
     std::string shown = title.substr(12);
-    std::string base = AfterDirectory(commandText);
     FUZZ_CHECK(base.compare(0, shown.size(), shown) == 0, "the title shows the start of the base name");
     return 0;
 }

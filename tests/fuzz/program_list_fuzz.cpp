@@ -11,6 +11,7 @@
 
 #include "core/operations.h"
 #include "core/state.h"
+#include "launcher/launcher.h"
 #include "display/headless.h"
 #include "fuzz_support.h"
 #include "gdi/font.h"

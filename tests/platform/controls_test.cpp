@@ -236,6 +236,14 @@ TEST_F(EditTest, Editing) {
              t.key('V', display::ModCtrl);
          },
          "abcabc", 6, 6},
+        {"pasted lines are joined by blanks",
+         [](EditTest &t) {
+             display::current()->setClipboardText("notepad\r\nwrite\nzed\rpaint\n\n");
+             t.type("<");
+             t.key('V', display::ModCtrl);
+             t.type(">");
+         },
+         "<notepad write zed paint>", 25, 25},
         {"EM_SETSEL then typing replaces",
          [](EditTest &t) { t.type("hello"); SendMessage(t.ctl, EM_SETSEL, 0, MAKELONG(1, 3)); t.type("E"); },
          "hElo", 2, 2},
@@ -258,9 +266,8 @@ TEST_F(EditTest, Editing) {
     }
 }
 
-// The suffix field moves the focus on when it holds three characters, and
-// learns that from EN_CHANGE, also after SetWindowText; by then the text
-// must already be in place.
+// A dialog learns of every change of a field's text from EN_CHANGE, also
+// after SetWindowText; by then the text must already be in place.
 TEST_F(EditTest, ChangeIsNotifiedAfterTypingAndSetText) {
     make("edit", "", WS_BORDER, 200, 24);
     focus();

@@ -66,17 +66,15 @@ TEST(WindowLife, CreateThenFirstSizeAtFirstShowAndNestedSizeOnlyOnChange) {
     ShowWindow(w, SW_SHOWNORMAL);
     // The handler's MoveWindow changes the size: one nested WM_SIZE, and
     // the second MoveWindow to the same place sends none.
-    ASSERT_GE(trace.size(), 3u);
-    EXPECT_EQ(trace[1], "size 0 38x18");
     RECT c;
     GetClientRect(w, &c);
-    EXPECT_EQ(trace[2], "size 0 " + std::to_string(c.right) + "x" + std::to_string(c.bottom));
+    std::string moved = "size 0 " + std::to_string(c.right) + "x" + std::to_string(c.bottom);
+    EXPECT_EQ(trace, (std::vector<std::string>{"create", "size 0 38x18", moved, "activate", "setfocus"}));
     RECT r;
     GetWindowRect(w, &r);
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(r.top, 20);
     EXPECT_EQ(r.right - r.left, 200);
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "activate"), 1);
     EXPECT_EQ(GetFocus(), w);
     // The native window was made once, at the final place.
     const auto *nw = s.screen->window(s.native(w));

@@ -118,12 +118,24 @@ bool cut(HWND hwnd, Edit &e) {
     return replaceSelection(hwnd, e, "");
 }
 
-// A single line takes the clipboard's text up to its first line break.
+// A single line cannot show a line break: each one (CR LF, CR or LF)
+// becomes a blank, and those that end the text are left out.  Every line
+// is kept, so a list copied one name a line pastes whole.
+std::string asOneLine(const std::string &text) {
+    std::string line;
+    size_t end = text.find_last_not_of("\r\n");
+    if (end == std::string::npos) return line;
+    for (size_t i = 0; i <= end; i++) {
+        if (text[i] == '\r' && text[i + 1] == '\n') continue;
+        line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    return line;
+}
+
 bool paste(HWND hwnd, Edit &e) {
     display::Backend *b = display::current();
     if (!b) return false;
-    std::string clip = b->clipboardText();
-    clip = clip.substr(0, clip.find_first_of("\r\n"));
+    std::string clip = asOneLine(b->clipboardText());
     if (clip.empty() && !e.hasSelection()) return false;
     return replaceSelection(hwnd, e, clip);
 }
