@@ -104,7 +104,8 @@ sleep 0.2
 wl_keys a
 read -r dx dy dw dh < <(wait_toplevel Associate)
 wait_pixel $((dx + dw / 2)) $((dy + 5)) 000080
-wl_keys abc
+# The suffix field has the focus; Tab moves on to the programs.
+wl_keys abc -k Tab
 # A key held down repeats at the compositor's rate (25 a second after
 # 600 ms, sway's default): held for 1.2 s, x comes some ten times.
 wtype -P x -s 1200 -p x
