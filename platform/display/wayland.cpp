@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <wayland-cursor.h>
-#include <xkbcommon/xkbcommon-compose.h>
 
 #include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
@@ -106,11 +104,11 @@ WaylandBackend::~WaylandBackend() {
     for (auto &[offer, text] : offers_) wl_data_offer_destroy(offer);
     if (source_) wl_data_source_destroy(source_);
     if (keymapFd_ >= 0) close(keymapFd_);
-    if (compose_) xkb_compose_state_unref(compose_);
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    if (xkb_) xkb_context_unref(xkb_);
-    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
+    if (compose_) xk_->compose_state_unref(compose_);
+    if (state_) xk_->state_unref(state_);
+    if (keymap_) xk_->keymap_unref(keymap_);
+    if (xkb_) xk_->context_unref(xkb_);
+    if (cursorTheme_) cursorLib_->theme_destroy(cursorTheme_);
     // The connection goes next: only our side of each object is let go.
     void *proxies[] = {cursorSurface_, keyboard_, pointer_, dataDevice_, dataManager_,
                        viewporter_, activation_, decorations_, wmBase_, output_, seat_, shm_,

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <bitset>
 #include <deque>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "display.h"
+#include "wayland_libs.h"
 #include "x11_keys.h"
 #include "x11_text.h"
 
@@ -26,8 +26,6 @@ struct zxdg_toplevel_decoration_v1;
 struct xdg_activation_v1;
 struct wp_viewporter;
 struct wp_viewport;
-struct wl_cursor_theme;
-struct xkb_compose_state;
 
 namespace display::wayland {
 
@@ -173,6 +171,7 @@ private:
     uint32_t serial_ = 0;
     NativeId serialWindow_ = 0;
     NativeId keyboardWindow_ = 0, reportedFocus_ = 0;
+    const Xkb *xk_ = nullptr;  // xkbcommon, once the first keymap is compiled
     xkb_context *xkb_ = nullptr;
     xkb_keymap *keymap_ = nullptr;
     xkb_state *state_ = nullptr;
@@ -190,6 +189,7 @@ private:
     NativeId pointerWindow_ = 0;
     uint32_t enterSerial_ = 0;
     int pointerX_ = 0, pointerY_ = 0;
+    const CursorLibrary *cursorLib_ = nullptr;
     wl_cursor_theme *cursorTheme_ = nullptr;
     wl_surface *cursorSurface_ = nullptr;
 

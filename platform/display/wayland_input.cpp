@@ -10,8 +10,6 @@
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
-#include <wayland-cursor.h>
-#include <xkbcommon/xkbcommon-compose.h>
 
 #include <algorithm>
 #include <cstring>
@@ -123,21 +121,25 @@ void WaylandBackend::compileKeymap() {
     if (keymapFd_ < 0) return;
     int fd = keymapFd_;
     keymapFd_ = -1;
+    if (!xk_ && !(xk_ = openXkb())) {
+        close(fd);
+        return;
+    }
     void *text = mmap(nullptr, keymapSize_, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (text == MAP_FAILED) return;
     uint32_t size = keymapSize_;
-    if (!xkb_) xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    xkb_keymap *map = xkb_keymap_new_from_string(xkb_, (const char *)text, XKB_KEYMAP_FORMAT_TEXT_V1,
+    if (!xkb_) xkb_ = xk_->context_new(XKB_CONTEXT_NO_FLAGS);
+    xkb_keymap *map = xk_->keymap_new_from_string(xkb_, (const char *)text, XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
     if (!map) return;
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
+    if (state_) xk_->state_unref(state_);
+    if (keymap_) xk_->keymap_unref(keymap_);
     keymap_ = map;
-    state_ = xkb_state_new(map);
+    state_ = xk_->state_new(map);
     // What the modifiers were while the keymap waited.
-    xkb_state_update_mask(state_, mods_[0], mods_[1], mods_[2], 0, 0, mods_[3]);
+    xk_->state_update_mask(state_, mods_[0], mods_[1], mods_[2], 0, 0, mods_[3]);
 }
 
 // Dead keys and the compose key, by the locale's table, as X's built-in
@@ -152,9 +154,9 @@ void WaylandBackend::startCompose(xkb_keysym_t sym) {
     if (!locale || !*locale) locale = getenv("LANG");
     if (!locale || !*locale) locale = "C";
     if (xkb_compose_table *table =
-            xkb_compose_table_new_from_locale(xkb_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS)) {
-        compose_ = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
-        xkb_compose_table_unref(table);
+            xk_->compose_table_new_from_locale(xkb_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS)) {
+        compose_ = xk_->compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
+        xk_->compose_table_unref(table);
     }
 }
 
@@ -174,7 +176,7 @@ unsigned WaylandBackend::mods() const {
     if (!state_) return 0;
     unsigned m = 0;
     auto on = [&](const char *name) {
-        return xkb_state_mod_name_is_active(state_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+        return xk_->state_mod_name_is_active(state_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
     };
     if (on(XKB_MOD_NAME_SHIFT)) m |= ModShift;
     if (on(XKB_MOD_NAME_CTRL)) m |= ModCtrl;
@@ -185,7 +187,7 @@ unsigned WaylandBackend::mods() const {
 void WaylandBackend::modifiers(uint32_t depressed, uint32_t latched, uint32_t locked,
                                uint32_t group) {
     mods_[0] = depressed, mods_[1] = latched, mods_[2] = locked, mods_[3] = group;
-    if (state_) xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
+    if (state_) xk_->state_update_mask(state_, depressed, latched, locked, 0, 0, group);
 }
 
 // The focus moving into our own menu is not the window losing it: the
@@ -223,31 +225,31 @@ void WaylandBackend::key(uint32_t serial, uint32_t code, bool down) {
     xkb_keycode_t kc = code + 8;
     Event e;
     e.mods = mods();
-    xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, kc);
+    xkb_keysym_t sym = xk_->state_key_get_one_sym(state_, kc);
     e.vk = vkForKeysym(sym);
     if (!e.vk) {
         // A shifted symbol without a code of its own ('!') is its key's ('1').
         const xkb_keysym_t *syms = nullptr;
-        xkb_layout_index_t layout = xkb_state_key_get_layout(state_, kc);
-        if (xkb_keymap_key_get_syms_by_level(keymap_, kc, layout, 0, &syms) > 0)
+        xkb_layout_index_t layout = xk_->state_key_get_layout(state_, kc);
+        if (xk_->keymap_key_get_syms_by_level(keymap_, kc, layout, 0, &syms) > 0)
             e.vk = vkForKeysym(syms[0]);
     }
     char text[16] = {};
     int n = 0;
     if (down) startCompose(sym);
-    if (down && compose_ && xkb_compose_state_feed(compose_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
-        switch (xkb_compose_state_get_status(compose_)) {
+    if (down && compose_ && xk_->compose_state_feed(compose_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
+        switch (xk_->compose_state_get_status(compose_)) {
         case XKB_COMPOSE_COMPOSING: return;  // a dead key: it types nothing yet
-        case XKB_COMPOSE_CANCELLED: xkb_compose_state_reset(compose_); return;
+        case XKB_COMPOSE_CANCELLED: xk_->compose_state_reset(compose_); return;
         case XKB_COMPOSE_COMPOSED:
-            n = xkb_compose_state_get_utf8(compose_, text, sizeof text);
-            xkb_compose_state_reset(compose_);
+            n = xk_->compose_state_get_utf8(compose_, text, sizeof text);
+            xk_->compose_state_reset(compose_);
             break;
         case XKB_COMPOSE_NOTHING: break;
         }
     }
     if (down && !(e.mods & (ModCtrl | ModAlt))) {
-        if (!n) n = xkb_state_key_get_utf8(state_, kc, text, sizeof text);
+        if (!n) n = xk_->state_key_get_utf8(state_, kc, text, sizeof text);
         // Return, Tab, Escape and the like type no text.
         bool printable = n > 0 && (size_t)n < sizeof e.text;
         for (int i = 0; i < n; i++)
@@ -265,7 +267,7 @@ void WaylandBackend::key(uint32_t serial, uint32_t code, bool down) {
         keysDown_.reset(code);
     }
     push(down ? EventKind::KeyDown : EventKind::KeyUp, keyboardWindow_, &e);
-    if (down && repeatRate_ > 0 && xkb_keymap_key_repeats(keymap_, kc)) {
+    if (down && repeatRate_ > 0 && xk_->keymap_key_repeats(keymap_, kc)) {
         repeatCode_ = code;
         repeatEvent_ = e;
         nextRepeat_ = now() + (uint32_t)repeatDelay_;
@@ -347,17 +349,18 @@ void WaylandBackend::showCursor() {
     NativeWindow *w = find(pointerWindow_);
     if (!w || !pointer_) return;
     if (!cursorTheme_) {
+        if (!cursorLib_ && !(cursorLib_ = openCursorLibrary())) return;
         const char *size = getenv("XCURSOR_SIZE");
         int px = size && atoi(size) > 0 ? atoi(size) : 24;
-        cursorTheme_ = wl_cursor_theme_load(getenv("XCURSOR_THEME"), px * scale_, shm_);
+        cursorTheme_ = cursorLib_->theme_load(getenv("XCURSOR_THEME"), px * scale_, shm_);
         if (!cursorTheme_) return;
         cursorSurface_ = wl_compositor_create_surface(compositor_);
     }
-    wl_cursor *c = wl_cursor_theme_get_cursor(cursorTheme_, kCursorNames[(int)w->cursor]);
-    if (!c) c = wl_cursor_theme_get_cursor(cursorTheme_, kCursorNames[0]);
+    wl_cursor *c = cursorLib_->theme_get_cursor(cursorTheme_, kCursorNames[(int)w->cursor]);
+    if (!c) c = cursorLib_->theme_get_cursor(cursorTheme_, kCursorNames[0]);
     if (!c || !c->image_count) return;
     wl_cursor_image *image = c->images[0];
-    wl_buffer *buffer = wl_cursor_image_get_buffer(image);
+    wl_buffer *buffer = cursorLib_->image_get_buffer(image);
     if (!buffer) return;
     wl_surface_set_buffer_scale(cursorSurface_, scale_);
     wl_surface_attach(cursorSurface_, buffer, 0, 0);
