@@ -1,23 +1,97 @@
 #!/usr/bin/env bash
-# The includes the tree's layout forbids, one rule a line: a folder, the
-# folders it must not include, and why.  Exits 1, naming every offending
-# line, when a rule is broken.
+# The rules of which part may use which, checked on the sources (includes)
+# and on the built objects (calls: what one file's object needs that
+# another's defines):
+#   - no file of kernel/, the bottom layer, includes user/, gdi/ or display/;
+#   - USER's window core (windows, classes, window words, sending and
+#     posting, painting and the frame's drawing, focus, procedure
+#     instances, look, cursors) calls nothing above it: not the input, the
+#     loop, the modal loops, DefWindowProc, menus, dialogs or controls;
+#   - no file of USER below the menus and the controls calls into them:
+#     the window core, and the input, the loop and the frame's modal loops
+#     that rest on it;
+#   - associate/ includes and calls nothing of launcher/: the dialog says
+#     that the current suffix changed and the launcher rebuilds.
+#
+# scripts/check_dependencies.sh [BUILD_DIR]   (build/ unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-failed=0
+build=${1:-build}
+user_objects=$build/CMakeFiles/platform.dir/platform/user
+program_objects=$build/CMakeFiles/forkopen_program.dir/forkopen
 
-# rule FOLDER FORBIDDEN WHY: no file under FOLDER includes a header under FORBIDDEN.
-rule() {
-  local hits
-  hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"$2/" "$1" || true)
-  if [[ -n $hits ]]; then
-    echo "dependencies: $1 includes $2 ($3):"
-    echo "$hits"
-    failed=1
+core="window class window_words queue paint focus procs look cursor nonclient scrollbar"
+below_menus="$core input message nonclient_track scrollbar_track"
+
+broken=0
+
+# report RULE FINDINGS: prints what breaks the rule, if anything.
+report() {
+  local rule=$1 findings=$2
+  if [[ -z "$findings" ]]; then
+    echo "dependencies: ok: $rule"
+  else
+    echo "dependencies: BROKEN: $rule"
+    sed 's/^/  /' <<<"$findings"
+    broken=1
   fi
 }
 
-rule forkopen/associate launcher "the dialog reports a touched suffix; the launcher rebuilds its buttons"
+# includes PATTERN FILE...: the include lines of the files that match.
+includes() {
+  local pattern=$1
+  shift
+  grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($pattern)" "$@" || true
+}
 
-((failed == 0)) && echo "dependencies: ok"
-exit "$failed"
+# calls "FROM OBJECTS" "TO OBJECTS": each symbol a FROM object needs that a
+# TO object defines, as "from.o -> symbol (to.o)".
+calls() {
+  local from=$1 to=$2 o
+  for o in $from $to; do
+    [[ -f "$o" ]] || echo "no object $o (a file renamed? build first)"
+  done
+  for o in $to; do
+    nm --defined-only -g "$o" | awk -v f="${o##*/}" '$2 ~ /^[TDBR]$/ { print $3, f }'
+  done | sort -u >"$tmp/defined"
+  for o in $from; do
+    nm -u "$o" | awk -v f="${o##*/}" '{ print $2, f }'
+  done | sort -u | join -o 2.2,1.1,1.2 "$tmp/defined" - |
+    while read -r user symbol owner; do
+      echo "$user -> $(c++filt "$symbol") ($owner)"
+    done
+}
+
+export LC_ALL=C
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+[[ -d "$user_objects" && -d "$program_objects" ]] || { echo "dependencies: no objects in $build: build first" >&2; exit 2; }
+
+report "kernel/ includes no user/, gdi/ or display/" \
+  "$(includes '(\.\./)+|user/|gdi/|display/' platform/kernel/*)"
+
+# objects NAMES: the USER objects of the named files.
+objects() {
+  local f
+  for f in "$@"; do echo "$user_objects/$f.cpp.o"; done
+}
+above_core=$(for o in "$user_objects"/*.cpp.o "$user_objects"/controls/*.cpp.o; do
+  name=${o#"$user_objects"/}
+  [[ " $core " == *" ${name%.cpp.o} "* ]] || echo "$o"
+done)
+report "USER's window core calls nothing above it" \
+  "$(calls "$(objects $core)" "$above_core")"
+
+below_sources=()
+for f in $below_menus; do below_sources+=("platform/user/$f.cpp"); done
+report "USER below the menus and controls includes no controls/" \
+  "$(includes 'controls/|\.\./' "${below_sources[@]}")"
+report "USER below the menus and controls calls nothing of the controls or the menus" \
+  "$(calls "$(objects $below_menus)" "$(echo "$user_objects"/controls/*.cpp.o) $user_objects/menu.cpp.o")"
+
+report "associate/ includes nothing of launcher/" \
+  "$(includes 'launcher/|\.\./launcher/' forkopen/associate/*)"
+report "associate/ calls nothing of launcher/" \
+  "$(calls "$(echo "$program_objects"/associate/*.cpp.o)" "$(echo "$program_objects"/launcher/*.cpp.o)")"
+
+exit $broken

@@ -16,6 +16,7 @@
 
 #include "display/display.h"
 #include "shell/caret.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ const char kCaption[] = "Forkopen";
 void complain(const std::string &text) {
     std::fprintf(stderr, "winopen: %s\n", text.c_str());
     std::string error;
-    std::unique_ptr<display::Backend> backend = display::openX11(error);
+    std::unique_ptr<display::Backend> backend = startup::openBackend(error);
     if (!backend) return;
-    display::install(std::move(backend));
+    startup::start(std::move(backend));
     MessageBox(0, text.c_str(), kCaption, MB_ICONEXCLAMATION | MB_OK);
 }
 

@@ -232,106 +232,117 @@ int step(int from, int dir) {
     return -1;
 }
 
-// The menu's loop: returns the chosen item's id, or 0.  A second press on
-// the system menu box soon after the one that opened it is a double-click,
-// which closes the window.
+// What one input does to the open menu.
+enum class Outcome { Stay, Close, Chose };
+
+// One opening of the menu: where the system menu box was and when it
+// opened, for a double-click on it.
+struct Tracking {
+    HWND menuWindow;
+    RECT box;
+    uint32_t opened;
+    bool movedOnItem = false;
+    bool doubleClicked = false;
+    WORD chosen = 0;
+};
+
+bool choose(Tracking &t, int n) {
+    if (n < 0) return false;
+    const Item &i = popup.menu->items[n];
+    if (i.separator() || (i.flags & (MF_GRAYED | MF_DISABLED))) return false;
+    t.chosen = i.id;
+    return true;
+}
+
+// A second press on the system menu box soon after the one that opened it
+// is a double-click, which closes the window.
+Outcome mouse(Tracking &t, const MSG &msg) {
+    int sx = msg.pt.x, sy = msg.pt.y;
+    switch (msg.message) {
+    case WM_MOUSEMOVE: {
+        int n = itemAt(t.menuWindow, sx, sy);
+        if (n >= 0) t.movedOnItem = true;
+        if (n >= 0 || (msg.wParam & MK_LBUTTON)) setHighlight(t.menuWindow, std::max(-1, n));
+        return Outcome::Stay;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: {
+        int n = itemAt(t.menuWindow, sx, sy);
+        if (n == -2) {
+            bool onBox = sx >= t.box.left && sx < t.box.right && sy >= t.box.top && sy < t.box.bottom;
+            t.doubleClicked = onBox && msg.time - t.opened <= 500;
+            return Outcome::Close;
+        }
+        setHighlight(t.menuWindow, n);
+        t.movedOnItem = true;
+        return Outcome::Stay;
+    }
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
+    case WM_RBUTTONUP: {
+        int n = itemAt(t.menuWindow, sx, sy);
+        if (n >= 0 && choose(t, n)) return Outcome::Chose;
+        // The release of the click that opened the menu leaves it open.
+        if (n == -2 && t.movedOnItem) return Outcome::Close;
+        return Outcome::Stay;
+    }
+    }
+    // Other input while the menu is open goes nowhere.
+    return Outcome::Stay;
+}
+
+Outcome key(Tracking &t, int vk) {
+    if (vk == VK_ESCAPE || vk == VK_MENU) return Outcome::Close;
+    if (vk == VK_DOWN) setHighlight(t.menuWindow, step(popup.highlight, 1));
+    else if (vk == VK_UP) setHighlight(t.menuWindow, step(popup.highlight, -1));
+    else if (vk == VK_RETURN) {
+        if (choose(t, popup.highlight)) return Outcome::Chose;
+    } else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        // One item with the letter is chosen; several take turns.
+        std::vector<int> with;
+        for (size_t n = 0; n < popup.menu->items.size(); n++)
+            if (!popup.menu->items[n].separator() && mnemonicOf(popup.menu->items[n].text) == vk)
+                with.push_back((int)n);
+        if (with.size() == 1) {
+            setHighlight(t.menuWindow, with[0]);
+            if (choose(t, with[0])) return Outcome::Chose;
+        } else if (!with.empty()) {
+            int next = with[0];
+            for (int n : with)
+                if (n > popup.highlight) {
+                    next = n;
+                    break;
+                }
+            setHighlight(t.menuWindow, next);
+        }
+    }
+    return Outcome::Stay;
+}
+
+// The menu's loop: returns the chosen item's id, or 0.
 WORD track(HWND owner, HWND menuWindow, bool byKeyboard, bool &doubleClicked) {
     Window *o = find(owner);
-    RECT box = o ? systemMenuBox(*o) : RECT{};
     display::Backend *b = display::current();
-    uint32_t opened = b ? b->now() : 0;
-    bool movedOnItem = false;
+    Tracking t{menuWindow, o ? systemMenuBox(*o) : RECT{}, b ? b->now() : 0};
     SetCapture(menuWindow);
     if (byKeyboard) setHighlight(menuWindow, 0);
-    WORD chosen = 0;
     MSG msg;
-    auto choose = [&](int n) {
-        if (n < 0) return false;
-        const Item &i = popup.menu->items[n];
-        if (i.separator() || (i.flags & (MF_GRAYED | MF_DISABLED))) return false;
-        chosen = i.id;
-        return true;
-    };
-    for (;;) {
+    Outcome out = Outcome::Stay;
+    while (out == Outcome::Stay) {
         if (!find(menuWindow) || !find(owner)) break;
         if (!takeInput(msg)) {
             waitForInput(-1);
             continue;
         }
-        int sx = msg.pt.x, sy = msg.pt.y;
-        switch (msg.message) {
-        case WM_MOUSEMOVE: {
-            int n = itemAt(menuWindow, sx, sy);
-            if (n >= 0) movedOnItem = true;
-            if (n >= 0 || (msg.wParam & MK_LBUTTON)) setHighlight(menuWindow, std::max(-1, n));
-            continue;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN: {
-            int n = itemAt(menuWindow, sx, sy);
-            if (n == -2) {
-                bool onBox = sx >= box.left && sx < box.right && sy >= box.top && sy < box.bottom;
-                doubleClicked = onBox && msg.time - opened <= 500;
-                ReleaseCapture();
-                return 0;
-            }
-            setHighlight(menuWindow, n);
-            movedOnItem = true;
-            continue;
-        }
-        case WM_LBUTTONUP:
-        case WM_NCLBUTTONUP:
-        case WM_RBUTTONUP: {
-            int n = itemAt(menuWindow, sx, sy);
-            if (n >= 0 && choose(n)) break;
-            // The release of the click that opened the menu leaves it open.
-            if (n == -2 && movedOnItem) {
-                ReleaseCapture();
-                return 0;
-            }
-            continue;
-        }
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: {
-            int vk = msg.wParam;
-            if (vk == VK_ESCAPE || vk == VK_MENU) {
-                ReleaseCapture();
-                return 0;
-            }
-            if (vk == VK_DOWN) setHighlight(menuWindow, step(popup.highlight, 1));
-            else if (vk == VK_UP) setHighlight(menuWindow, step(popup.highlight, -1));
-            else if (vk == VK_RETURN) {
-                if (choose(popup.highlight)) break;
-            } else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
-                // One item with the letter is chosen; several take turns.
-                std::vector<int> with;
-                for (size_t n = 0; n < popup.menu->items.size(); n++)
-                    if (!popup.menu->items[n].separator() && mnemonicOf(popup.menu->items[n].text) == vk)
-                        with.push_back((int)n);
-                if (with.size() == 1) {
-                    setHighlight(menuWindow, with[0]);
-                    if (choose(with[0])) break;
-                } else if (!with.empty()) {
-                    int next = with[0];
-                    for (int n : with)
-                        if (n > popup.highlight) {
-                            next = n;
-                            break;
-                        }
-                    setHighlight(menuWindow, next);
-                }
-            }
-            continue;
-        }
-        default:
-            // Other input while the menu is open goes nowhere.
-            continue;
-        }
-        break;
+        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+            out = key(t, msg.wParam);
+        else
+            out = mouse(t, msg);
     }
     ReleaseCapture();
-    return chosen;
+    doubleClicked = t.doubleClicked;
+    return out == Outcome::Chose ? t.chosen : 0;
 }
 
 }  // namespace
@@ -380,6 +391,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
         return 0;
     }
     if (!menuOf(w->systemMenu)) {
+        dropSystemMenu = [](HWND gone) { GetSystemMenu(gone, TRUE); };
         w->systemMenu = newMenu();
         if (Menu *m = menuOf(w->systemMenu)) fillStandard(*m);
     }

@@ -1,18 +1,9 @@
 // The message loop: posted messages first, then input from the backend,
 // then WM_PAINT for a window that needs it, then WM_QUIT.  A modal loop is
 // the same loop, nested.
-#include <deque>
-
 #include "window.h"
 
 namespace user {
-namespace {
-
-std::deque<MSG> posted;
-bool quitPending = false;
-int quitCode = 0;
-
-}  // namespace
 
 bool waitForInput(int timeoutMs) {
     display::Backend *b = display::current();
@@ -24,51 +15,11 @@ bool waitForInput(int timeoutMs) {
     return true;
 }
 
-}  // namespace user
-
-using namespace user;
-
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd != HWND_BROADCAST && hwnd != 0 && !find(hwnd)) return FALSE;
-    display::Backend *b = display::current();
-    posted.push_back({hwnd, message, wParam, lParam, b ? b->now() : 0, {0, 0}});
-    return TRUE;
-}
-
-void PostQuitMessage(int exitCode) {
-    quitPending = true;
-    quitCode = exitCode;
-}
-
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd == HWND_BROADCAST) {
-        // Every top-level window of the process, each handled before the
-        // call returns.
-        std::vector<HWND> all = topLevels();
-        for (HWND t : all)
-            if (find(t)) call(t, message, wParam, lParam);
-        return 0;
-    }
-    return call(hwnd, message, wParam, lParam);
-}
-
-namespace user {
-
 // One message if there is one: 1 a message, 0 WM_QUIT, -1 nothing to do.
 int fetch(MSG &msg) {
     display::Backend *b = display::current();
     for (;;) {
-        while (!posted.empty()) {
-            MSG m = posted.front();
-            posted.pop_front();
-            if (m.hwnd == HWND_BROADCAST) {
-                for (HWND t : std::vector<HWND>(topLevels())) PostMessage(t, m.message, m.wParam, m.lParam);
-                continue;
-            }
-            if (m.hwnd && !find(m.hwnd)) continue;
-            msg = m;
-            return 1;
-        }
+        if (takePosted(msg)) return 1;
         // Input is taken from the backend one event at a time, as it is
         // needed: where a click goes depends on what the one before it did
         // (a capture taken, a window moved).
@@ -82,7 +33,7 @@ int fetch(MSG &msg) {
             }
             if (got) continue;
         }
-        if (!posted.empty()) continue;
+        if (hasPosted()) continue;
         if (HWND h = nextToPaint()) {
             Window *w = find(h);
             if (w->ncDirty) paintFrame(*w);
@@ -92,9 +43,8 @@ int fetch(MSG &msg) {
             }
             continue;
         }
-        if (quitPending) {
-            quitPending = false;
-            msg = {0, WM_QUIT, (WPARAM)quitCode, 0, b ? b->now() : 0, {0, 0}};
+        if (int code; takeQuit(code)) {
+            msg = {0, WM_QUIT, (WPARAM)code, 0, b ? b->now() : 0, {0, 0}};
             return 0;
         }
         presentAll();
@@ -116,6 +66,8 @@ bool pumpOne(bool &quit) {
 }
 
 }  // namespace user
+
+using namespace user;
 
 BOOL GetMessage(LPMSG msg, HWND, UINT, UINT) {
     for (;;) {

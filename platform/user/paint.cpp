@@ -67,12 +67,6 @@ void invalidateChildren(Window &w, const RECT &clientRect) {
 
 }  // namespace
 
-void markDirty(Window &w, const gdi::Box &box) {
-    Window *top = topLevelOf(w.hwnd);
-    if (!top) return;
-    top->dirty = top->dirty.unite(box.intersect(top->surface.bounds()));
-}
-
 void invalidateClient(Window &w, const RECT *rect, bool erase) {
     RECT all = clientSize(w);
     RECT r = rect ? intersect(*rect, all) : all;
@@ -103,6 +97,9 @@ HWND nextToPaint() {
     return 0;
 }
 
+// The frame is drawn by nonclient.cpp, which calls nothing here back: what
+// it draws it marks dirty through the window itself.  Its drags, which run
+// the loop that paints through here, are above in nonclient_track.cpp.
 void paintFrame(Window &w) {
     w.ncDirty = false;
     drawFrame(w);

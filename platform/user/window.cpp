@@ -1,14 +1,10 @@
-// Window classes and the life of a window: creation, destruction, showing,
-// moving, text and the window words.
+// The life of a window: creation, destruction, showing, moving, its text,
+// and where it and its client area lie.  Classes are in class.cpp, the
+// window words in window_words.cpp.
 #include "window.h"
 
 #include <algorithm>
-#include <cstring>
-#include <map>
-#include <memory>
 
-#include "controls/controls.h"
-#include "gdi/dc.h"
 #include "kernel/handles.h"
 #include "look.h"
 #include "procs.h"
@@ -16,27 +12,7 @@
 namespace user {
 namespace {
 
-std::vector<std::unique_ptr<Class>> classes;
 std::vector<HWND> topLevelList;
-
-bool sameName(const std::string &a, LPCSTR b) {
-    if (!b) return false;
-    size_t n = strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; i++) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-
-Class *findClass(LPCSTR name) {
-    for (auto &c : classes)
-        if (sameName(c->name, name)) return c.get();
-    return nullptr;
-}
 
 void sendSize(HWND hwnd, WPARAM kind) {
     Window *w = find(hwnd);
@@ -105,7 +81,7 @@ void destroyTree(HWND hwnd) {
         auto &c = p->children;
         c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
     }
-    GetSystemMenu(hwnd, TRUE);  // the window's own copy of the menu goes with it
+    if (w->systemMenu && dropSystemMenu) dropSystemMenu(hwnd);  // its own copy goes with it
     if (w->native) display::current()->destroy(w->native);
     topLevelList.erase(std::remove(topLevelList.begin(), topLevelList.end(), hwnd),
                        topLevelList.end());
@@ -114,6 +90,9 @@ void destroyTree(HWND hwnd) {
 }
 
 }  // namespace
+
+void (*dropSystemMenu)(HWND hwnd) = nullptr;
+WNDPROCFN defaultProc = nullptr;
 
 Window *find(HWND hwnd) { return handles::get<Window>(handles::Kind::Window, hwnd); }
 
@@ -172,45 +151,26 @@ POINT clientOrigin(const Window &w) {
     return {o.x + c.left, o.y + c.top};
 }
 
+void markDirty(Window &w, const gdi::Box &box) {
+    Window *top = topLevelOf(w.hwnd);
+    if (!top) return;
+    top->dirty = top->dirty.unite(box.intersect(top->surface.bounds()));
+}
+
 LRESULT call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window *w = find(hwnd);
     if (!w) return 0;
     WNDPROCFN proc = procs::windowProc(w->proc);
-    if (!proc) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!proc) return defaultProc ? defaultProc(hwnd, message, wParam, lParam) : 0;
     return proc(hwnd, message, wParam, lParam);
-}
-
-void startUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    controls::registerClasses(0);
 }
 
 }  // namespace user
 
 using namespace user;
 
-BOOL RegisterClass(const WNDCLASS *wc) {
-    if (!wc || !wc->lpszClassName || !*wc->lpszClassName || !wc->lpfnWndProc) return FALSE;
-    if (findClass(wc->lpszClassName)) return FALSE;
-    auto c = std::make_unique<Class>();
-    c->name = wc->lpszClassName;
-    c->wc = *wc;
-    c->proc = procs::forWindow(wc->lpfnWndProc);
-    uint32_t pixel;
-    if (wc->hbrBackground > 0 && wc->hbrBackground <= 31 &&
-        handles::kindOf(wc->hbrBackground) != handles::Kind::Brush)
-        c->systemColor = wc->hbrBackground - 1;
-    else if (gdi::brushColor(wc->hbrBackground, pixel))
-        c->background = CreateSolidBrush(gdi::toColorRef(pixel));
-    classes.push_back(std::move(c));
-    return TRUE;
-}
-
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
-    startUp();
     Class *cls = findClass(className);
     if (!cls) return 0;
     if ((style & WS_CHILD) && !find(parent)) return 0;
@@ -465,74 +425,6 @@ HWND GetParent(HWND hwnd) {
     if (!w) return 0;
     return isTopLevel(*w) ? w->owner : w->parent;
 }
-
-WORD GetWindowWord(HWND hwnd, int index) {
-    Window *w = find(hwnd);
-    if (!w) return 0;
-    switch (index) {
-    case GWW_ID: return w->id;
-    case GWW_HINSTANCE: return w->instance;
-    case GWW_HWNDPARENT: return GetParent(hwnd);
-    }
-    if (index >= 0 && index + 2 <= (int)w->extra.size()) {
-        WORD v;
-        memcpy(&v, &w->extra[index], 2);
-        return v;
-    }
-    return 0;
-}
-
-WORD SetWindowWord(HWND hwnd, int index, WORD value) {
-    Window *w = find(hwnd);
-    if (!w) return 0;
-    WORD old = GetWindowWord(hwnd, index);
-    if (index == GWW_ID)
-        w->id = value;
-    else if (index >= 0 && index + 2 <= (int)w->extra.size())
-        memcpy(&w->extra[index], &value, 2);
-    return old;
-}
-
-LONG GetWindowLong(HWND hwnd, int index) {
-    Window *w = find(hwnd);
-    if (!w) return 0;
-    if (index == GWL_WNDPROC) return (LONG)w->proc;
-    if (index == GWL_STYLE) return (LONG)(w->style | (w->visible ? WS_VISIBLE : 0) |
-                                          (w->enabled ? 0 : WS_DISABLED));
-    if (index >= 0 && index + 4 <= (int)w->extra.size()) {
-        LONG v;
-        memcpy(&v, &w->extra[index], 4);
-        return v;
-    }
-    return 0;
-}
-
-LONG SetWindowLong(HWND hwnd, int index, LONG value) {
-    Window *w = find(hwnd);
-    if (!w) return 0;
-    LONG old = GetWindowLong(hwnd, index);
-    if (index == GWL_WNDPROC) {
-        // Only a live procedure reference replaces a window's procedure: a
-        // stray number would leave the window deaf.
-        if (procs::windowProc((FARPROC)value)) w->proc = (FARPROC)value;
-        else return 0;
-    } else if (index == GWL_STYLE) {
-        w->style = ((DWORD)value & ~(WS_VISIBLE | WS_DISABLED));
-    } else if (index >= 0 && index + 4 <= (int)w->extra.size()) {
-        memcpy(&w->extra[index], &value, 4);
-    }
-    return old;
-}
-
-LRESULT CallWindowProc(FARPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROCFN fn = procs::windowProc(proc);
-    if (!fn) return 0;
-    return fn(hwnd, message, wParam, lParam);
-}
-
-FARPROC MakeProcInstance(WNDPROCFN proc, HINSTANCE) { return procs::forWindow(proc); }
-FARPROC MakeProcInstance(DLGPROCFN proc, HINSTANCE) { return procs::forDialog(proc); }
-void FreeProcInstance(FARPROC proc) { procs::release(proc); }
 
 int GetSystemMetrics(int index) {
     const look::Metrics &m = look::metrics();

@@ -53,13 +53,14 @@ struct Window {
     display::NativeId native = 0;
     gdi::Surface surface;
     gdi::Box dirty;                // surface coordinates, to present
-    HMENU systemMenu = 0;
+    HMENU systemMenu = 0;          // its own copy, made by GetSystemMenu
 
     ScrollBar vscroll;
     std::vector<uint8_t> extra;
 };
 
 Window *find(HWND hwnd);
+Class *findClass(LPCSTR name);  // without regard to case; null when none
 bool isTopLevel(const Window &w);
 Window *topLevelOf(HWND hwnd);
 // Every top-level window, in creation order.
@@ -74,13 +75,25 @@ RECT clientInWindow(const Window &w);
 // Where the window's corner lies on its top-level window's surface.
 POINT windowOrigin(const Window &w);
 POINT clientOrigin(const Window &w);  // on the surface
+// What was drawn on the top-level window's surface, to present.  Below the
+// painting, so the frame's and scroll bars' drawing need nothing of it.
+void markDirty(Window &w, const gdi::Box &surfaceBox);
 
 LRESULT call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What a window whose procedure was freed under it still gets: the default
+// handling, DefWindowProc, which is above the core (it runs the system
+// menu and the frame's loops); the start-up gives it.
+extern WNDPROCFN defaultProc;
+
+// How a window's own copy of the system menu goes with the window: set by
+// the menus when they make the first copy, so the core, below them, calls
+// no menu code.
+extern void (*dropSystemMenu)(HWND hwnd);
 
 // Painting (paint.cpp).
 void invalidateClient(Window &w, const RECT *rect, bool erase);
 void invalidateAll(Window &w);  // frame and client, and the children
-void markDirty(Window &w, const gdi::Box &surfaceBox);
 HWND nextToPaint();             // pre-order, parents before children
 void paintFrame(Window &w);     // draws the non-client area now
 void presentAll();
@@ -93,6 +106,12 @@ void deactivate(HWND hwnd);
 void focusGone(HWND destroyed);
 HWND activeWindow();
 
+// Posted messages (queue.cpp), below both the loop and the input that
+// posts some of them.
+bool takePosted(MSG &msg);  // the oldest for a live window; a broadcast is spread first
+bool hasPosted();
+bool takeQuit(int &exitCode);  // once after PostQuitMessage
+
 // Input (input.cpp).
 void translate(const display::Event &e);
 bool takeInput(MSG &msg);
@@ -102,10 +121,14 @@ void noteKeyMessage(const MSG &msg);
 // Non-client area (nonclient.cpp).
 LRESULT hitTest(Window &w, int screenX, int screenY);
 void drawFrame(Window &w);
-void nonClientButtonDown(HWND hwnd, int hit, int screenX, int screenY);
-void moveByKeyboard(HWND hwnd);
 // The system menu box, in screen coordinates, for the menu to drop from.
 RECT systemMenuBox(const Window &w);
+RECT minimizeBox(const Window &w);  // window coordinates; empty without one
+void drawMinimizeButton(Window &w, const RECT &minBox, bool pressed);
+
+// The frame's modal loops (nonclient_track.cpp).
+void nonClientButtonDown(HWND hwnd, int hit, int screenX, int screenY);
+void moveByKeyboard(HWND hwnd);
 
 // Scroll bars (scrollbar.cpp).
 RECT scrollBarRect(const Window &w);  // window coordinates; empty when hidden
@@ -118,8 +141,6 @@ bool waitForInput(int timeoutMs);
 // The system menu, opened and tracked (menu.cpp).  Returns after the
 // chosen command, if any, was sent.
 void trackSystemMenu(HWND hwnd, bool byKeyboard);
-
-void startUp();
 
 // Handles one message without waiting for one: false when there was none
 // (quit set when it was WM_QUIT).  Tests pump with it until idle.

@@ -101,7 +101,7 @@ struct Scenario {
 
     int run(const char *commandLine) {
         std::string copy = commandLine;
-        return WinMain(1, 0, copy.data(), SW_SHOWNORMAL);
+        return WinMain(screen.instance, 0, copy.data(), SW_SHOWNORMAL);
     }
 
     // ---------------------------------------------------------- what shows

@@ -14,8 +14,7 @@
 #include "launcher/launcher.h"
 #include "display/headless.h"
 #include "fuzz_support.h"
-#include "gdi/font.h"
-#include "user/window.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -25,9 +24,7 @@ int boxes = 0;
 HWND makeWindow() {
     auto backend = std::make_unique<display::Headless>(640, 480, 96);
     display::Headless *screen = backend.get();
-    gdi::Font::setDpi(96);
-    display::install(std::move(backend));
-    user::startUp();
+    instance = startup::start(std::move(backend));
     // A message box waits for input: press its OK.
     screen->idle = [screen] {
         boxes++;
@@ -38,7 +35,6 @@ HWND makeWindow() {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "fuzzMain";
     RegisterClass(&wc);
-    instance = 0;
     cxChar = 7;
     cyLine = 16;
     keyProcThunk = MakeProcInstance(KEYPROC, instance);

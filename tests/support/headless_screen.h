@@ -1,23 +1,23 @@
-// A headless screen for tests of the layer: installs the in-memory backend,
-// and pumps messages until nothing is left to do, rather than sleeping.
+// A headless screen for tests of the layer: starts the platform on the
+// in-memory backend through the start-up people get, and pumps messages
+// until nothing is left to do, rather than sleeping.
 #pragma once
 
 #include <windows.h>
 
 #include "display/headless.h"
-#include "gdi/font.h"
+#include "startup/startup.h"
 #include "user/window.h"
 
 struct HeadlessScreen {
     display::Headless *screen;
+    HINSTANCE instance = 0;  // what the start-up hands the program
     bool quit = false;
 
     explicit HeadlessScreen(int width = 640, int height = 480, int dpi = 96) {
         auto backend = std::make_unique<display::Headless>(width, height, dpi);
         screen = backend.get();
-        gdi::Font::setDpi(dpi);
-        display::install(std::move(backend));
-        user::startUp();
+        instance = startup::start(std::move(backend));
     }
     ~HeadlessScreen() { display::install(nullptr); }
 

@@ -173,19 +173,10 @@ void paint(HWND hwnd, const Button &b, gdi::Painter &p, HDC) {
     }
 }
 
-LRESULT CALLBACK buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return dispatch(buttons, behave, paint, hwnd, message, wParam, lParam);
-}
-
 }  // namespace
 
-void registerButton(HINSTANCE system) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = buttonProc;
-    wc.hInstance = system;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = "button";
-    RegisterClass(&wc);
+LRESULT CALLBACK buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return dispatch(buttons, behave, paint, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -1,18 +1,10 @@
 // The controls' shared frame and small helpers.
 #include "common.h"
 
-#include "controls.h"
 #include "gdi/dc.h"
 #include "user/look.h"
 
 namespace controls {
-
-void registerClasses(HINSTANCE system) {
-    registerButton(system);
-    registerStatic(system);
-    registerEdit(system);
-    registerListBox(system);
-}
 
 namespace {
 

@@ -20,10 +20,11 @@
 
 namespace controls {
 
-void registerButton(HINSTANCE system);
-void registerStatic(HINSTANCE system);
-void registerEdit(HINSTANCE system);
-void registerListBox(HINSTANCE system);
+// The four window procedures, registered from the table in classes.cpp.
+LRESULT CALLBACK buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct Outcome {
     bool handled = true;      // false: the message goes to DefWindowProc alone

@@ -5,7 +5,7 @@
 
 namespace controls {
 
-// Registers the four classes, owned by the given instance.  The USER core
+// Registers the four classes, owned by the given instance.  The start-up
 // calls it once, before the first CreateWindow, so a dialog template's
 // "BUTTON" or "EDIT" finds its class (class names match without regard to
 // case).

@@ -324,19 +324,10 @@ void paint(HWND hwnd, const Edit &e, gdi::Painter &p, HDC) {
     }
 }
 
-LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return dispatch(edits, behave, paint, hwnd, message, wParam, lParam);
-}
-
 }  // namespace
 
-void registerEdit(HINSTANCE system) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = editProc;
-    wc.hInstance = system;
-    wc.hCursor = LoadCursor(0, IDC_IBEAM);
-    wc.lpszClassName = "edit";
-    RegisterClass(&wc);
+LRESULT CALLBACK editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return dispatch(edits, behave, paint, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -309,20 +309,10 @@ void paint(HWND hwnd, const ListBox &lb, gdi::Painter &p, HDC) {
     }
 }
 
-LRESULT CALLBACK listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return dispatch(lists, behave, paint, hwnd, message, wParam, lParam);
-}
-
 }  // namespace
 
-void registerListBox(HINSTANCE system) {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = listBoxProc;
-    wc.hInstance = system;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = "listbox";
-    RegisterClass(&wc);
+LRESULT CALLBACK listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return dispatch(lists, behave, paint, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -110,19 +110,10 @@ void paint(HWND hwnd, const Static &s, gdi::Painter &p, HDC hdc) {
     }
 }
 
-LRESULT CALLBACK staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return dispatch(statics, behave, paint, hwnd, message, wParam, lParam);
-}
-
 }  // namespace
 
-void registerStatic(HINSTANCE system) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = staticProc;
-    wc.hInstance = system;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = "static";
-    RegisterClass(&wc);
+LRESULT CALLBACK staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return dispatch(statics, behave, paint, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -1,0 +1,25 @@
+// The platform's one start-up, above every layer: the only code that knows
+// them all.  People's main and the tests both start the platform through it,
+// each on its own backend, so the tests run the start people get.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "display/display.h"
+
+namespace startup {
+
+// Starts the platform on BACKEND: the fonts follow its DPI, it becomes the
+// backend in use, and the built-in classes are registered.  Returns the
+// instance handle the program is given as WinMain's first argument.
+HINSTANCE start(std::unique_ptr<display::Backend> backend);
+
+// The backend people get: Wayland when $WAYLAND_DISPLAY names a compositor
+// that answers, else X11 (XWayland included); FORKOPEN_BACKEND=x11 or
+// wayland forces either.  Null, with the reason, when there is none.
+std::unique_ptr<display::Backend> openBackend(std::string &error);
+
+}  // namespace startup
