@@ -93,6 +93,18 @@ done
 wl_keys -k Escape
 ended "$pid"
 
+# A double click on the system menu box closes the window: the second
+# click, once the menu is up, reaches the window under the menu's grab.
+forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+read -r x y w h < <(wait_toplevel "forkopen -- LETTER.DOC")
+wait_pixel $((x + w / 2)) $((y + 5)) 000080
+wl_click $((x + 8)) $((y + 8))
+wait_pixel $((x + w - 2)) $((y + h + 50)) $white 400
+wl_click $((x + 8)) $((y + 8))
+ended "$pid"
+[[ ! -e "$E2E_TMP/alpha.args" && ! -e "$E2E_TMP/beta.args" ]] || fail "the double click started a program"
+
 # The Associate dialog from the intro window's system menu: the suffix
 # typed, the programs typed in part and the rest pasted from another
 # client's clipboard, then Add and OK.

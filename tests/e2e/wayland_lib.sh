@@ -109,14 +109,15 @@ pixel() {
   convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr A-F a-f
 }
 
-# wait_pixel X Y RRGGBB [timeout]: waits until the output's pixel at X Y has the colour, taking
-# screenshots; the last one stays in $E2E_TMP/last.png.
+# wait_pixel X Y RRGGBB [ms]: waits up to ms milliseconds (10000) until the output's pixel at X Y
+# has the colour, taking screenshots; the last one stays in $E2E_TMP/last.png.
 wait_pixel() {
-  local i steps=$((${4:-10} * 10))
-  for ((i = 0; i < steps; i++)); do
+  local deadline=$(($(date +%s%3N) + ${4:-10000}))
+  for (( ; ; )); do
     wl_screenshot "$E2E_TMP/last.png"
     [[ $(pixel "$E2E_TMP/last.png" "$1" "$2") == "$3" ]] && return 0
-    sleep 0.1
+    (($(date +%s%3N) < deadline)) || break
+    sleep 0.02
   done
-  fail "the pixel at $1,$2 is $(pixel "$E2E_TMP/last.png" "$1" "$2"), not $3, after ${4:-10} s"
+  fail "the pixel at $1,$2 is $(pixel "$E2E_TMP/last.png" "$1" "$2"), not $3, after ${4:-10000} ms"
 }
