@@ -7,6 +7,7 @@ packages=(
   libx11-dev libxtst-dev libfreetype-dev libpng-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick desktop-file-utils libxdamage-dev libxfixes-dev openbox
+  xdg-utils shared-mime-info libglib2.0-bin
   libwayland-dev wayland-protocols libxkbcommon-dev sway wtype grim wl-clipboard jq
 )
 missing=()

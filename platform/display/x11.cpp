@@ -80,11 +80,13 @@ bool X11Backend::setUp(std::string &error) {
     const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
                            "_NET_WM_ICON_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
                            "_NET_ACTIVE_WINDOW", "CLIPBOARD", "TARGETS", "TEXT",
-                           "FORKOPEN_SELECTION", "INCR"};
+                           "FORKOPEN_SELECTION", "INCR", "_NET_WM_PID", "_NET_STARTUP_ID",
+                           "_NET_WM_USER_TIME", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
     Atom *slots[] = {&atoms_.protocols, &atoms_.deleteWindow, &atoms_.wmState, &atoms_.netWmName,
                      &atoms_.netWmIconName, &atoms_.utf8, &atoms_.motifHints, &atoms_.netWmIcon,
                      &atoms_.activeWindow, &atoms_.clipboard, &atoms_.targets, &atoms_.text,
-                     &atoms_.incoming, &atoms_.incr};
+                     &atoms_.incoming, &atoms_.incr, &atoms_.netWmPid, &atoms_.netStartupId,
+                     &atoms_.netWmUserTime, &atoms_.netStartupInfoBegin, &atoms_.netStartupInfo};
     static_assert(std::size(names) == std::size(slots));
     Atom found[std::size(names)];
     XInternAtoms(dpy_, (char **)names, (int)std::size(names), False, found);
@@ -98,6 +100,7 @@ bool X11Backend::setUp(std::string &error) {
     XFreePixmap(dpy_, scratch);
     helper_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(dpy_, helper_, PropertyChangeMask);
+    takeStartupId();
     return true;
 }
 
@@ -191,6 +194,7 @@ NativeId X11Backend::create(int x, int y, int w, int h, const std::string &title
     XClassHint cls{(char *)"forkopen", (char *)"Forkopen"};
     XSetClassHint(dpy_, xid, &cls);
     XSetWMProtocols(dpy_, xid, &atoms_.deleteWindow, 1);
+    markOwner(xid);
     // The layer draws the frame and caption, whose system menu holds the
     // program's commands: the window manager adds none of its own.
     long motif[5] = {2 /* decorations */, 0, 0, 0, 0};
@@ -258,6 +262,8 @@ void X11Backend::map(NativeId id, bool iconic) {
     if (w->mapped) XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
     XRaiseWindow(dpy_, w->xid);
     XFlush(dpy_);
+    // We are on the screen: the launcher's busy pointer may go.
+    if (w->mapped) endStartup();
 }
 
 void X11Backend::askToActivate(Window xid) {

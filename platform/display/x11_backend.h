@@ -100,6 +100,10 @@ private:
     ::Cursor cursorFor(int i);
     ::Cursor hourglass();
     void sendIcon(NativeWindow &w);
+    void takeStartupId();
+    void markOwner(Window xid);
+    void endStartup();
+    std::string startupId_;  // of the launch that started us, until it is ended
     Window helper_ = 0;  // owns our selection and receives the ones we ask for
     ::Cursor cursors_[3] = {};
     bool ownsClipboard_ = false;
@@ -108,7 +112,8 @@ private:
     std::bitset<256> keysDown_;  // keycodes whose press went to the layer
     struct {
         Atom protocols, deleteWindow, wmState, netWmName, netWmIconName, utf8, motifHints,
-            netWmIcon, activeWindow, clipboard, targets, text, incoming, incr;
+            netWmIcon, activeWindow, clipboard, targets, text, incoming, incr, netWmPid,
+            netStartupId, netWmUserTime, netStartupInfoBegin, netStartupInfo;
     } atoms_{};
 };
 

@@ -202,6 +202,10 @@ struct SpawnSetup {
     _exit(0);
 }
 
+}  // namespace
+
+namespace kernel {
+
 // Starts the file through the intermediate; 0 or the exec's error.
 //
 // The intermediate is a vfork: it borrows our memory while we wait, rather
@@ -235,6 +239,10 @@ int spawnDetached(const std::string &file, char *const argv[]) {
     return error;
 }
 
+}  // namespace kernel
+
+namespace {
+
 std::vector<std::string> started;
 
 }  // namespace
@@ -258,7 +266,7 @@ WORD WinExec(LPCSTR command, WORD /*show*/) {
     if (blank != std::string::npos) argv.push_back(tail.data());
     argv.push_back(nullptr);
 
-    int error = spawnDetached(file, argv.data());
+    int error = kernel::spawnDetached(file, argv.data());
     if (error != 0) return errorCode(error);
     started.push_back(blank == std::string::npos ? file : file + " " + tail);
     return kStarted;

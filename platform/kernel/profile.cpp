@@ -547,6 +547,22 @@ std::string write(std::string_view section, std::string_view key, std::string_vi
     return "";
 }
 
+std::string rewrite(const std::string &file,
+                    const std::function<bool(std::string &text, std::string &why)> &edit) {
+    std::string target, why;
+    if (!resolve(file, target, why) || !makeDirs(dirOf(target), why)) return why;
+    WriteLock lock(target);
+    if (!lock.held()) return lock.why();
+    std::string text;
+    struct stat st;
+    bool exists = false;
+    if (!readCurrent(target, text, st, exists, why)) return why;
+    if (!edit(text, why)) return why;
+    Stamp stamp;
+    if (!replace(target, text, exists ? &st : nullptr, stamp, why)) return why;
+    return "";
+}
+
 }  // namespace profile
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size) {

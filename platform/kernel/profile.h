@@ -8,6 +8,7 @@
 // whole file atomically.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,5 +31,14 @@ std::optional<std::vector<std::string>> keys(std::string_view section);
 // Stores the value (a CR or LF in it becomes a blank).  Returns the empty text
 // on success, else why nothing was written.
 std::string write(std::string_view section, std::string_view key, std::string_view value);
+
+// Replaces another file of the desktop's (mimeapps.list) with this store's
+// discipline: the lock beside it, its text read under the lock, a
+// temporary file flushed and renamed over it, links followed, a read-only
+// file refused.  edit gets the current text (empty when the file is
+// missing) and changes it, or returns false with why set to leave the file
+// alone.  Returns the empty text on success, else why nothing was written.
+std::string rewrite(const std::string &file,
+                    const std::function<bool(std::string &text, std::string &why)> &edit);
 
 }  // namespace profile

@@ -2,14 +2,20 @@
 // same store the programs use, so the file keeps its shape and its lock.
 //
 //   winini get SECTION KEY [DEFAULT]   the value; a missing key prints DEFAULT, exit 1
-//   winini set SECTION KEY VALUE       stores the value
+//   winini set SECTION KEY VALUE       stores the value; a change of
+//                                      [Extensions] starts the desktop sync
 //   winini keys SECTION                the key names, one a line; a missing section exits 1
 #include "kernel/profile.h"
+
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "shell/desktop/listener.h"
+#include "shell/desktop/sync.h"
 
 namespace {
 
@@ -19,6 +25,14 @@ int usage() {
                "       winini keys SECTION\n",
                stderr);
     return 2;
+}
+
+// A change of [Extensions] reaches the desktop as the dialog's does: the
+// sync starts beside us, and we do not wait for it.
+void followExtensions(const char *section) {
+    if (lstrcmpi(section, "Extensions") != 0 || !shell::sync::enabled()) return;
+    std::string why;
+    if (!shell::startSync(shell::opener(), why)) std::fprintf(stderr, "winini: the desktop sync: %s\n", why.c_str());
 }
 
 void printLine(const std::string &text) {
@@ -34,7 +48,10 @@ int get(const char *section, const char *key, const char *fallback) {
 
 int set(const char *section, const char *key, const char *value) {
     std::string why = profile::write(section, key, value);
-    if (why.empty()) return 0;
+    if (why.empty()) {
+        followExtensions(section);
+        return 0;
+    }
     std::fprintf(stderr, "winini: %s\n", why.c_str());
     return 1;
 }

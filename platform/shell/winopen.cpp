@@ -4,6 +4,10 @@
 // through WinExec.  A desktop's file manager calls this for a double-click,
 // so an association that names forkopen.exe brings up Forkopen's menu.
 //
+// A file of a type the desktop sync routed here whose own suffix has no
+// command is started with the type's previous default instead.  --sync
+// and --release run the desktop sync (see shell/desktop/sync.h).
+//
 // Exit code 0 when the command started, 1 when there was none for the
 // suffix or it could not be started, 2 when called wrongly.
 
@@ -16,6 +20,7 @@
 
 #include "display/display.h"
 #include "shell/caret.h"
+#include "shell/desktop/opener.h"
 #include "startup/startup.h"
 
 namespace {
@@ -59,6 +64,7 @@ std::string programOf(const std::string &command) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (auto code = shell::desktopCommand(argc, argv, complain)) return *code;
     if (argc != 2 || argv[1][0] == '\0') {
         std::fprintf(stderr, "usage: winopen FILE\n");
         return 2;
@@ -67,6 +73,12 @@ int main(int argc, char **argv) {
     std::string suffix = shell::suffixOf(file);
     std::string command = associationOf(suffix);
     if (blank(command)) {
+        std::string why;
+        if (shell::openWithPreviousDefault(file, why)) return 0;
+        if (!why.empty()) {
+            complain(why);
+            return 1;
+        }
         complain(suffix.empty()
                      ? "No association for files without a suffix in WIN.INI [Extensions]."
                      : "No association for \"." + suffix + "\" files in WIN.INI [Extensions].");

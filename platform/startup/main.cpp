@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "shell/desktop/listener.h"
 #include "startup/startup.h"
 
 int main(int argc, char **argv) {
@@ -25,6 +26,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     HINSTANCE instance = startup::start(std::move(backend));
+    // The desktop follows [Extensions] as the program changes it.  Only
+    // people's start listens: a test must never sync the tester's desktop.
+    shell::listen(shell::opener());
     // Each process has classes of its own, so there is never a previous
     // instance whose classes this one could use.
     return WinMain(instance, 0, commandLine.data(), SW_SHOWNORMAL);

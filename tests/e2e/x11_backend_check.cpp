@@ -340,6 +340,50 @@ TEST(Window, ShownWhereMadeWithFocusAndTheLayersOwnFrame) {
         << "moved or resized";
 }
 
+// Started by a launcher with startup notification: the window carries the
+// launch's id and time before it is mapped, says whose it is, and once it
+// is shown the launcher hears "remove" for that id; the programs we start
+// do not inherit the id.
+TEST(Window, EndsTheLaunchersStartupNotification) {
+    Window root = DefaultRootWindow(xdpy);
+    XSelectInput(xdpy, root, PropertyChangeMask);
+    XSync(xdpy, False);
+    const char id[] = "launcher-42 \"quoted\"_TIME1234";
+    setenv("DESKTOP_STARTUP_ID", id, 1);
+    {
+        Shown s;
+        ASSERT_TRUE(s.backend);
+        EXPECT_EQ(getenv("DESKTOP_STARTUP_ID"), nullptr);
+        EXPECT_EQ(bytes(s.id, atom("_NET_STARTUP_ID")), id);
+        EXPECT_EQ(longs(s.id, atom("_NET_WM_USER_TIME")), std::vector<long>{1234});
+        EXPECT_EQ(longs(s.id, atom("_NET_WM_PID")), std::vector<long>{(long)getpid()});
+        EXPECT_FALSE(bytes(s.id, XA_WM_CLIENT_MACHINE).empty());
+
+        std::string message;
+        Atom begin = atom("_NET_STARTUP_INFO_BEGIN"), more = atom("_NET_STARTUP_INFO");
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (message.find('\0') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            XEvent ev;
+            if (!XCheckTypedEvent(xdpy, ClientMessage, &ev)) {
+                pollfd p{ConnectionNumber(xdpy), POLLIN, 0};
+                poll(&p, 1, 50);
+                continue;
+            }
+            if (ev.xclient.message_type == begin) message.clear();
+            if (ev.xclient.message_type == begin || ev.xclient.message_type == more)
+                message.append(ev.xclient.data.b, 20);
+        }
+        EXPECT_EQ(message.substr(0, message.find('\0')),
+                  "remove: ID=\"launcher-42 \\\"quoted\\\"_TIME1234\"");
+        // A second window of the program starts no second message.
+        NativeId other = s.backend->create(10, 10, 50, 50, "Other");
+        s.backend->map(other, false);
+        EXPECT_EQ(bytes(other, atom("_NET_STARTUP_ID")), "");
+        EXPECT_EQ(longs(other, atom("_NET_WM_PID")), std::vector<long>{(long)getpid()});
+    }
+    XSelectInput(xdpy, root, NoEventMask);
+}
+
 TEST(Window, PresentsThePixelsAndOnlyTheDirtyRectangle) {
     Shown s;
     ASSERT_TRUE(s.backend);

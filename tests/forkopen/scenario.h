@@ -20,33 +20,28 @@
 
 #include "core/state.h"
 #include "kernel/exec.h"
+#include "support/files.h"
 #include "support/headless_screen.h"
 
 struct Scenario {
     HeadlessScreen screen;
-    std::string dir;
+    TempDir temp{"scenario"};
+    std::string dir = temp.path;
     std::vector<std::function<void()>> steps;
     size_t next = 0;
 
     explicit Scenario(const std::string &profile, int width = 640, int height = 480, int dpi = 96)
         : screen(width, height, dpi) {
-        char tmpl[] = "/tmp/forkopen-scenario-XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::ofstream(dir + "/win.ini", std::ios::binary) << profile;
+        putFile(dir + "/win.ini", profile);
         setenv("WININI", (dir + "/win.ini").c_str(), 1);
         std::string path = dir + "/bin:" + (getenv("PATH") ? getenv("PATH") : "");
         setenv("PATH", path.c_str(), 1);
-        (void)system(("mkdir -p '" + dir + "/bin'").c_str());
+        std::filesystem::create_directories(dir + "/bin");
         screen.screen->idle = [this] {
             if (next >= steps.size()) return false;
             steps[next++]();
             return true;
         };
-    }
-
-    ~Scenario() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 
     // A program on PATH that writes its arguments, one a line, to NAME.args.

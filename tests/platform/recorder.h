@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include "support/files.h"
+
 namespace recorder {
 
 struct Record {
@@ -49,8 +51,6 @@ mv "$at.tmp" "$at.info"
 class Directory {
 public:
     Directory() {
-        char pattern[] = "/tmp/forkopen-recorder-XXXXXX";
-        path_ = mkdtemp(pattern);
         const char *path = getenv("PATH");
         savedPath_ = path ? path : "/usr/bin:/bin";
         setenv("PATH", (path_ + ":/usr/bin:/bin").c_str(), 1);
@@ -58,7 +58,6 @@ public:
     }
     ~Directory() {
         setenv("PATH", savedPath_.c_str(), 1);
-        std::filesystem::remove_all(path_);
     }
 
     const std::string &path() const { return path_; }
@@ -119,7 +118,8 @@ private:
         return record;
     }
 
-    std::string path_;
+    TempDir temp_{"recorder"};
+    std::string path_ = temp_.path;
     std::string savedPath_;
 };
 

@@ -1,6 +1,11 @@
-// Whole files as bytes, for tests that check a file to the byte.
+// Whole files as bytes, for tests that check a file to the byte, and a
+// scratch folder of a test's own.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,3 +20,27 @@ inline std::string fileBytes(const std::string &path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A folder under /tmp that is gone, whatever a test left in it, when the
+// object is: folders a test made read-only are opened up again first.
+struct TempDir {
+    std::string path;
+
+    explicit TempDir(const std::string &what) {
+        std::string pattern = "/tmp/forkopen-" + what + "-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+            if (it->is_directory(ignored) && !it->is_symlink(ignored)) chmod(it->path().c_str(), 0700);
+        chmod(path.c_str(), 0700);
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    std::string operator/(const std::string &name) const { return path + "/" + name; }
+};

@@ -1,0 +1,96 @@
+// Programs started by argument vector: the helpers the desktop sync runs
+// and waits for, and the programs the opener falls back to.
+#include "kernel/exec.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char **environ;
+
+namespace kernel {
+namespace {
+
+bool executable(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &args) {
+    std::vector<char *> p;
+    for (std::string &a : args) p.push_back(a.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+}  // namespace
+
+std::string findProgram(const std::string &name) {
+    if (name.empty()) return "";
+    if (name.find('/') != std::string::npos) return executable(name) ? name : "";
+    const char *path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (executable(candidate)) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+int runAndWait(const std::vector<std::string> &argv, std::string &why) {
+    std::string file = findProgram(argv.empty() ? "" : argv[0]);
+    if (file.empty()) {
+        why = (argv.empty() ? std::string("nothing") : argv[0]) + " was not found on PATH";
+        return -1;
+    }
+    std::vector<std::string> args = argv;
+    std::vector<char *> p = pointers(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid;
+    int error = posix_spawn(&pid, file.c_str(), &actions, nullptr, p.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        why = "cannot start " + file + ": " + std::strerror(error);
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            why = "lost " + file + ": " + std::strerror(errno);
+            return -1;
+        }
+    }
+    if (!WIFEXITED(status)) {
+        why = file + " was ended by signal " + std::to_string(WTERMSIG(status));
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+bool startDetached(const std::vector<std::string> &argv, std::string &why) {
+    std::string file = findProgram(argv.empty() ? "" : argv[0]);
+    if (file.empty()) {
+        why = (argv.empty() ? std::string("nothing") : argv[0]) + " was not found on PATH";
+        return false;
+    }
+    std::vector<std::string> args = argv;
+    std::vector<char *> p = pointers(args);
+    int error = spawnDetached(file, p.data());
+    if (error != 0) why = "cannot start " + file + ": " + std::strerror(error);
+    return error == 0;
+}
+
+}  // namespace kernel

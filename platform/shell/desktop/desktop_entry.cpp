@@ -1,0 +1,130 @@
+// The Exec key of a desktop entry: the value's escapes, then the quoting of
+// its arguments, then the field codes.
+#include "shell/desktop/desktop_entry.h"
+
+#include <cctype>
+
+#include "shell/desktop/keyfile.h"
+
+namespace shell {
+namespace {
+
+// The string escapes every value of a desktop entry may hold.
+std::string unescapeValue(const std::string &v) {
+    std::string out;
+    for (size_t i = 0; i < v.size(); i++) {
+        if (v[i] != '\\' || i + 1 == v.size()) {
+            out += v[i];
+            continue;
+        }
+        char c = v[++i];
+        switch (c) {
+        case 's': out += ' '; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case '\\': out += '\\'; break;
+        default: out += '\\'; out += c;
+        }
+    }
+    return out;
+}
+
+struct Word {
+    std::string text;
+    bool quoted;  // field codes are not expanded inside quotes
+};
+
+// Splits at blanks outside double quotes; inside them a backslash keeps the
+// next of " ` $ \ as it is.  False when a quote is left open.
+bool splitExec(const std::string &exec, std::vector<Word> &words) {
+    size_t i = 0;
+    while (i < exec.size()) {
+        if (exec[i] == ' ' || exec[i] == '\t') {
+            i++;
+            continue;
+        }
+        Word w{"", false};
+        while (i < exec.size() && exec[i] != ' ' && exec[i] != '\t') {
+            if (exec[i] != '"') {
+                w.text += exec[i++];
+                continue;
+            }
+            w.quoted = true;
+            i++;
+            while (i < exec.size() && exec[i] != '"') {
+                if (exec[i] == '\\' && i + 1 < exec.size() && std::string("\"`$\\").find(exec[i + 1]) != std::string::npos)
+                    i++;
+                w.text += exec[i++];
+            }
+            if (i == exec.size()) return false;
+            i++;
+        }
+        words.push_back(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string fileUrl(const std::string &path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+std::vector<std::string> execFor(const std::string &entryPath, const std::string &file,
+                                 std::string &why) {
+    KeyFile entry(fileText(entryPath));
+    std::string exec = unescapeValue(entry.value("Desktop Entry", "Exec").value_or(""));
+    std::vector<Word> words;
+    if (!splitExec(exec, words) || words.empty()) {
+        why = entryPath + " has no Exec line that can be run";
+        return {};
+    }
+    std::vector<std::string> args;
+    bool gaveFile = false;
+    for (const Word &w : words) {
+        if (w.quoted) {
+            args.push_back(w.text);
+            continue;
+        }
+        // A code that is a whole word may give one word, several or none.
+        if (w.text == "%i") {
+            std::string icon = entry.value("Desktop Entry", "Icon").value_or("");
+            if (!icon.empty()) args.insert(args.end(), {"--icon", icon});
+            continue;
+        }
+        std::string out;
+        bool dropped = false;
+        for (size_t i = 0; i < w.text.size(); i++) {
+            if (w.text[i] != '%' || i + 1 == w.text.size()) {
+                out += w.text[i];
+                continue;
+            }
+            char code = w.text[++i];
+            switch (code) {
+            case 'f': case 'F': out += file; gaveFile = true; break;
+            case 'u': case 'U': out += fileUrl(file); gaveFile = true; break;
+            case 'c': out += entry.value("Desktop Entry", "Name").value_or(""); break;
+            case 'k': out += entryPath; break;
+            case '%': out += '%'; break;
+            default: dropped = w.text.size() == 2;  // %d %D %n %N %v %m and unknown ones
+            }
+        }
+        if (!dropped) args.push_back(out);
+    }
+    if (!gaveFile) args.push_back(file);
+    return args;
+}
+
+}  // namespace shell

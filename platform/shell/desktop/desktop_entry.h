@@ -1,0 +1,23 @@
+// A desktop entry's Exec line turned into the argument vector that opens
+// one file, as the Desktop Entry specification says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// The arguments of the entry's Exec for the file (an absolute path): %f
+// and %F give the path, %u and %U a file: URL, %i the icon option, %c the
+// name, %k the entry's own path, %% a percent; the deprecated codes give
+// nothing.  An Exec without a file code gets the path as its last
+// argument, so the program still opens the file.  Empty, with why, when the
+// entry has no usable Exec.
+std::vector<std::string> execFor(const std::string &entryPath, const std::string &file,
+                                 std::string &why);
+
+// A file: URL of an absolute path, every byte but the unreserved ones and
+// "/" percent-encoded.
+std::string fileUrl(const std::string &path);
+
+}  // namespace shell

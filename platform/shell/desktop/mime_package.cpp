@@ -1,0 +1,93 @@
+// The package of our own types and its compilation.
+#include "shell/desktop/mime_package.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "kernel/exec.h"
+#include "kernel/profile.h"
+#include "shell/desktop/keyfile.h"
+#include "shell/desktop/mime_database.h"
+#include "shell/desktop/xdg.h"
+
+namespace shell::package {
+namespace {
+
+std::string escaped(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Whether the database now has every pattern of the package.
+bool compiled(const std::string &text) {
+    std::string globs = fileText(xdg::dataHome() + "/mime/globs2");
+    for (size_t at = text.find("<glob pattern=\""); at != std::string::npos;
+         at = text.find("<glob pattern=\"", at + 1)) {
+        size_t b = at + 15, e = text.find('"', b);
+        // globs2 has the pattern as it is meant, not as XML spells it.
+        std::string pattern = text.substr(b, e - b);
+        for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+            for (size_t p = pattern.find(from); p != std::string::npos; p = pattern.find(from, p + 1))
+                pattern.replace(p, std::strlen(from), to);
+        if (globs.find(":" + pattern + "\n") == std::string::npos) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string file() { return xdg::dataHome() + "/mime/packages/forkopen.xml"; }
+
+std::string text(const std::map<std::string, std::string> &types) {
+    if (types.empty()) return "";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- Written by the opener's desktop sync for the suffixes associated\n"
+        "     in WIN.INI [Extensions] that the MIME database does not know. -->\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const auto &[type, suffix] : types) {
+        xml += "  <mime-type type=\"" + escaped(type) + "\">\n";
+        xml += "    <comment>." + escaped(suffix) + " file</comment>\n";
+        // Matched without regard to case, as the opener matches suffixes.
+        xml += "    <glob pattern=\"*." + escaped(mime::lowerCase(suffix)) + "\"/>\n";
+        xml += "  </mime-type>\n";
+    }
+    return xml + "</mime-info>\n";
+}
+
+std::string current() { return fileText(file()); }
+
+bool install(const std::string &text, std::string &why) {
+    if (text.empty()) {
+        if (unlink(file().c_str()) != 0 && errno != ENOENT) {
+            why = "cannot remove " + file() + ": " + std::strerror(errno);
+            return false;
+        }
+    } else {
+        why = profile::rewrite(file(), [&](std::string &t, std::string &) {
+            t = text;
+            return true;
+        });
+        if (!why.empty()) return false;
+    }
+    std::string dir = xdg::dataHome() + "/mime";
+    int status = kernel::runAndWait({"update-mime-database", dir}, why);
+    // It says a package it cannot read is bad, but still ends with 0.
+    if (status == 0 && compiled(text)) return true;
+    if (status >= 0) why = "update-mime-database " + dir + " did not take " + file();
+    why += " (the MIME database comes with Debian's shared-mime-info)";
+    return false;
+}
+
+}  // namespace shell::package
