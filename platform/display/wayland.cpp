@@ -163,10 +163,13 @@ bool WaylandBackend::setUp(std::string &error) {
     }
     if (seat_) watchSeat();
     wl_display_roundtrip(dpy_);
-    if (const char *token = getenv("XDG_ACTIVATION_TOKEN"); token && *token) {
-        activationToken_ = token;
+    // A launcher hands its token down in XDG_ACTIVATION_TOKEN; one that
+    // knows only X's startup notification gives its id, which Wayland
+    // compositors take as a token too.
+    for (const char *name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+        if (const char *token = getenv(name); token && *token) activationToken_ = token;
         // The token is ours alone: a program we start must not use it.
-        unsetenv("XDG_ACTIVATION_TOKEN");
+        unsetenv(name);
     }
     return true;
 }

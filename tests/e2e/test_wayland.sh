@@ -32,7 +32,12 @@ wait_profile() {
 }
 
 # On Wayland of its own accord, and with no X server to fall back on.
-forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+# The launcher's activation token is the chooser's alone: beta, started
+# from it, gets none.
+cat >>"$E2E_TMP/bin/beta" <<EOF
+echo "token \${XDG_ACTIVATION_TOKEN-none} \${DESKTOP_STARTUP_ID-none}" >"$E2E_TMP/beta.env"
+EOF
+XDG_ACTIVATION_TOKEN=from-the-launcher forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
 pid=$!
 read -r x y w h < <(wait_toplevel "forkopen -- LETTER.DOC")
 # The compositor floats it at its own size, in the middle of the output.
@@ -44,6 +49,7 @@ ended "$pid"
 wait_file "$E2E_TMP/beta.args" || fail "beta was not started"
 [[ $(cat "$E2E_TMP/beta.args") == $'D:\\DOCS\\LETTER.DOC\n--end--' ]] ||
   fail "beta got [$(cat "$E2E_TMP/beta.args")]"
+wait_file "$E2E_TMP/beta.env" && [[ $(cat "$E2E_TMP/beta.env") == "token none none" ]] || fail "beta was handed $(cat "$E2E_TMP/beta.env")"
 rm -f "$E2E_TMP"/*.args
 
 forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
