@@ -51,16 +51,17 @@ const xdg_wm_base_listener kWmBase = {
     [](void *, xdg_wm_base *base, uint32_t serial) { xdg_wm_base_pong(base, serial); },
 };
 
-const xdg_surface_listener kXdgSurface = {
-    [](void *data, xdg_surface *, uint32_t serial) {
-        auto *w = (NativeWindow *)data;
-        ((WaylandBackend *)wl_proxy_get_user_data((wl_proxy *)w->surface))->configured(*w, serial);
-    },
-};
-
+// A window's listeners are given the window; its surface knows the backend.
 WaylandBackend *backendOf(NativeWindow *w) {
     return (WaylandBackend *)wl_proxy_get_user_data((wl_proxy *)w->surface);
 }
+
+const xdg_surface_listener kXdgSurface = {
+    [](void *data, xdg_surface *, uint32_t serial) {
+        auto *w = (NativeWindow *)data;
+        backendOf(w)->configured(*w, serial);
+    },
+};
 
 const xdg_toplevel_listener kToplevel = {
     [](void *data, xdg_toplevel *, int32_t, int32_t, wl_array *states) {
@@ -245,9 +246,7 @@ void WaylandBackend::makeRole(NativeWindow &w) {
     w.configured = false;
     w.xdg = xdg_wm_base_get_xdg_surface(wmBase_, w.surface);
     xdg_surface_add_listener(w.xdg, &kXdgSurface, &w);
-    if (w.role == Role::Menu) {
-        makePopup(w);
-    } else {
+    if (w.role != Role::Menu || !makePopup(w)) {
         w.toplevel = xdg_surface_get_toplevel(w.xdg);
         xdg_toplevel_add_listener(w.toplevel, &kToplevel, &w);
         xdg_toplevel_set_title(w.toplevel, w.title.c_str());
@@ -262,7 +261,6 @@ void WaylandBackend::makeRole(NativeWindow &w) {
             zxdg_toplevel_decoration_v1_set_mode(w.decoration,
                                                  ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
         }
-        activateFromLauncher(w);
     }
     setViewport(w);
     wl_surface_commit(w.surface);
@@ -270,15 +268,17 @@ void WaylandBackend::makeRole(NativeWindow &w) {
 
 // A menu opens from the window the user just pressed on (or typed into),
 // at the place the layer gave it against that window's own coordinates,
-// and takes the pointer and keyboard until it closes.
-void WaylandBackend::makePopup(NativeWindow &w) {
+// and takes the pointer and keyboard until it closes.  False when there
+// is no window to open it from.
+bool WaylandBackend::makePopup(NativeWindow &w) {
     NativeWindow *p = find(serialWindow_);
-    if (!p || !p->xdg || p->role == Role::Menu) p = find(keyboardWindow_);
-    if (!p || !p->xdg || p->role == Role::Menu) {
+    if (!p || !p->toplevel) p = find(keyboardWindow_);
+    if (!p || !p->toplevel) {
+        p = nullptr;
         for (auto &[id, c] : windows_)
             if (c.toplevel) p = &c;
     }
-    if (!p || !p->xdg) return;
+    if (!p) return false;
     w.parent = p->id;
     xdg_positioner *pos = xdg_wm_base_create_positioner(wmBase_);
     int lw = (w.w + scale_ - 1) / scale_, lh = (w.h + scale_ - 1) / scale_;
@@ -290,10 +290,11 @@ void WaylandBackend::makePopup(NativeWindow &w) {
     xdg_positioner_destroy(pos);
     xdg_popup_add_listener(w.popup, &kPopup, &w);
     if (seat_ && serial_) xdg_popup_grab(w.popup, seat_, serial_);
+    return true;
 }
 
 // A chooser started from a launcher comes with the launcher's token: the
-// compositor gives the focus to the window that shows it.
+// compositor gives the focus to the first window shown with it.
 void WaylandBackend::activateFromLauncher(NativeWindow &w) {
     if (!activation_ || activationToken_.empty()) return;
     xdg_activation_v1_activate(activation_, activationToken_.c_str(), w.surface);
@@ -301,6 +302,9 @@ void WaylandBackend::activateFromLauncher(NativeWindow &w) {
 }
 
 void WaylandBackend::dropRole(NativeWindow &w) {
+    // A popup goes before the window it opened from.
+    for (auto &[id, c] : windows_)
+        if (c.popup && c.parent == w.id) dropRole(c);
     if (w.decoration) zxdg_toplevel_decoration_v1_destroy(w.decoration);
     if (w.popup) xdg_popup_destroy(w.popup);
     if (w.toplevel) xdg_toplevel_destroy(w.toplevel);
@@ -322,6 +326,7 @@ void WaylandBackend::configured(NativeWindow &w, uint32_t serial) {
     } else {
         push(EventKind::Expose, w.id);
     }
+    if (w.toplevel) activateFromLauncher(w);
 }
 
 void WaylandBackend::toplevelState(NativeWindow &w, bool activated) {

@@ -127,7 +127,7 @@ private:
     NativeWindow *bySurface(wl_surface *surface);
     void makeRole(NativeWindow &w);
     void dropRole(NativeWindow &w);
-    void makePopup(NativeWindow &w);
+    bool makePopup(NativeWindow &w);
     void setSizeLimits(NativeWindow &w);
     void setViewport(NativeWindow &w);
     void activateFromLauncher(NativeWindow &w);
