@@ -4,8 +4,9 @@
 //
 // The file is shared by every program on the machine.  Reads come from a
 // parsed copy that is refreshed whenever the file's identity or time stamp
-// changes; writes take the lock, re-read, change one line and replace the
-// whole file atomically.
+// changes; writes take the lock, re-read, change what they must and replace
+// the whole file atomically.  No call throws: a failed allocation reads as
+// a missing file and fails a write.
 #pragma once
 
 #include <functional>
@@ -16,12 +17,13 @@
 
 namespace profile {
 
-// Where WIN.INI lives: $WININI, else win.ini in $XDG_CONFIG_HOME, else in
-// ~/.config.  Read from the environment on every call.
+// Where WIN.INI lives: $WININI, else win.ini in $XDG_CONFIG_HOME when that
+// is an absolute path, else in ~/.config.  Read from the environment on
+// every call.
 std::string path();
 
-// The value of the first matching key, up to any NUL byte in it; nothing when
-// the file, the section or the key is missing.
+// The value of the first matching key as GetProfileString gives it; nothing
+// when the file, the section or the key is missing.
 std::optional<std::string> find(std::string_view section, std::string_view key);
 
 // The key names of the first matching section, in file order, each name once;
@@ -31,6 +33,10 @@ std::optional<std::vector<std::string>> keys(std::string_view section);
 // Stores the value (a CR or LF in it becomes a blank).  Returns the empty text
 // on success, else why nothing was written.
 std::string write(std::string_view section, std::string_view key, std::string_view value);
+
+// Deletes the key, or with no key the whole section; nothing to delete is
+// a success that leaves the file untouched.  Returns as write does.
+std::string remove(std::string_view section, std::optional<std::string_view> key);
 
 // Replaces another file of the desktop's (mimeapps.list) with this store's
 // discipline: the lock beside it, its text read under the lock, a

@@ -5,6 +5,8 @@
 //   winini set SECTION KEY VALUE       stores the value; a change of
 //                                      [Extensions] starts the desktop sync
 //   winini keys SECTION                the key names, one a line; a missing section exits 1
+//   winini delete SECTION [KEY]        removes the key, or the whole section (nothing
+//                                      to remove is no error); as set for [Extensions]
 #include "kernel/profile.h"
 
 #include <windows.h>
@@ -12,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
 
 #include "shell/desktop/listener.h"
@@ -22,7 +26,8 @@ namespace {
 int usage() {
     std::fputs("usage: winini get SECTION KEY [DEFAULT]\n"
                "       winini set SECTION KEY VALUE\n"
-               "       winini keys SECTION\n",
+               "       winini keys SECTION\n"
+               "       winini delete SECTION [KEY]\n",
                stderr);
     return 2;
 }
@@ -46,14 +51,23 @@ int get(const char *section, const char *key, const char *fallback) {
     return value ? 0 : 1;
 }
 
-int set(const char *section, const char *key, const char *value) {
-    std::string why = profile::write(section, key, value);
+// The exit code of a change, and its reason on the error output; a change
+// that went through reaches the desktop when it was of [Extensions].
+int said(const char *section, const std::string &why) {
     if (why.empty()) {
         followExtensions(section);
         return 0;
     }
     std::fprintf(stderr, "winini: %s\n", why.c_str());
     return 1;
+}
+
+int set(const char *section, const char *key, const char *value) {
+    return said(section, profile::write(section, key, value));
+}
+
+int erase(const char *section, const char *key) {
+    return said(section, profile::remove(section, key ? std::optional<std::string_view>(key) : std::nullopt));
 }
 
 int keys(const char *section) {
@@ -63,20 +77,28 @@ int keys(const char *section) {
     return 0;
 }
 
+int run(int argc, char **argv) {
+    std::string command = argv[1];
+    if (command == "get" && (argc == 4 || argc == 5)) return get(argv[2], argv[3], argc == 5 ? argv[4] : "");
+    if (command == "set" && argc == 5) return set(argv[2], argv[3], argv[4]);
+    if (command == "keys" && argc == 3) return keys(argv[2]);
+    if (command == "delete" && (argc == 3 || argc == 4)) return erase(argv[2], argc == 4 ? argv[3] : nullptr);
+    return usage();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) return usage();
-    std::string command = argv[1];
     int rc;
-    if (command == "get" && (argc == 4 || argc == 5))
-        rc = get(argv[2], argv[3], argc == 5 ? argv[4] : "");
-    else if (command == "set" && argc == 5)
-        rc = set(argv[2], argv[3], argv[4]);
-    else if (command == "keys" && argc == 3)
-        rc = keys(argv[2]);
-    else
-        return usage();
+    // The store itself never throws; the tool's own printing may run out
+    // of memory too, and says so rather than aborting.
+    try {
+        rc = run(argc, argv);
+    } catch (const std::exception &) {
+        std::fputs("winini: out of memory\n", stderr);
+        return 1;
+    }
     if (std::fflush(stdout) != 0) {
         std::fprintf(stderr, "winini: cannot write the output: %s\n", std::strerror(errno));
         return 1;

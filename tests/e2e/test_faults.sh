@@ -75,6 +75,9 @@ done
 # other program wrote and changes only its own keys.
 chmod 0644 "$WININI"
 printf '%s' "$profile" >"$WININI"
+# The lock that nobody made above is nobody's, and a writer takes only a
+# lock of its own.
+rm -f "$WININI.lock"
 replace_profile() {
   printf '; theirs\n[forkopen]\nDOC=abiword gedit\nPCX=gimp\n' >"$E2E_TMP/theirs.ini"
   mv "$E2E_TMP/theirs.ini" "$WININI"

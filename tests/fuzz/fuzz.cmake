@@ -22,7 +22,10 @@ foreach(fuzz_source ${FUZZ_SOURCES})
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_include_directories(${target} PRIVATE platform platform/include forkopen tests)
-  target_link_libraries(${target} PRIVATE forkopen_program platform)
+  # Whole: the program's resource directory replaces the layer's weak empty
+  # one only when it is linked in, and the dialogs need their templates.
+  target_link_libraries(${target} PRIVATE
+    -Wl,--whole-archive forkopen_program -Wl,--no-whole-archive platform)
   add_test(NAME fuzz.${target}
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --build ${CMAKE_BINARY_DIR}
       --seconds ${FUZZ_SECONDS} ${target})

@@ -98,12 +98,16 @@ void checkLocal(const std::string &before, const std::string &after, const std::
         s++;
     std::string oldMiddle = before.substr(p, before.size() - p - s);
     std::string newMiddle = after.substr(p, after.size() - p - s);
-    if (oldMiddle.find('\n') == std::string::npos && newMiddle.find('\n') == std::string::npos &&
+    // A file without any LF has CR line endings.
+    bool crOnly = before.find('\n') == std::string::npos && before.find('\r') != std::string::npos;
+    char ending = crOnly ? '\r' : '\n';
+    if (oldMiddle.find(ending) == std::string::npos && newMiddle.find('\n') == std::string::npos &&
         newMiddle.find('\r') == std::string::npos)
         return;  // a change inside one line
 
     size_t firstBreak = before.find('\n');
-    std::string nl = firstBreak != std::string::npos && firstBreak > 0 && before[firstBreak - 1] == '\r'
+    std::string nl = crOnly ? "\r"
+                     : firstBreak != std::string::npos && firstBreak > 0 && before[firstBreak - 1] == '\r'
                          ? "\r\n" : "\n";
     std::string header = "[" + trim(section) + "]";
     std::vector<std::string> blocks = {keyLine + nl, header + nl + keyLine + nl, nl + keyLine,
@@ -117,7 +121,7 @@ void checkLocal(const std::string &before, const std::string &after, const std::
     while (shared < before.size() && before[before.size() - 1 - shared] == after[after.size() - 1 - shared])
         shared++;
     for (size_t at = before.size() - shared; at <= p; at++) {
-        bool boundary = at == 0 || at == before.size() || before[at - 1] == '\n' ||
+        bool boundary = at == 0 || at == before.size() || before[at - 1] == ending ||
                         (at == 3 && before == "\xEF\xBB\xBF");
         if (!boundary) continue;
         std::string block = after.substr(at, grown);
@@ -160,9 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (c == '\r' || c == '\n') c = ' ';
     checkLocal(before, after, section, trim(key) + "=" + clean);
 
+    // Read back as written, less one pair of quotes round the whole.
+    std::string readable = trim(clean);
+    if (readable.size() >= 2 && readable.front() == '"' && readable.back() == '"')
+        readable = readable.substr(1, readable.size() - 2);
     std::vector<char> back(clean.size() + 2);
     GetProfileString(section.c_str(), key.c_str(), "\x01", back.data(), int(back.size()));
-    FUZZ_CHECK(std::string(back.data()) == trim(clean), "the written value reads back: [%s] [%s]",
-               back.data(), trim(clean).c_str());
+    FUZZ_CHECK(std::string(back.data()) == readable, "the written value reads back: [%s] [%s]",
+               back.data(), readable.c_str());
     return 0;
 }

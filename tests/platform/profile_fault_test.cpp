@@ -21,6 +21,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,8 +45,6 @@ std::string read(const char *section, const char *key) {
 class ProfileFault : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/forkopen-fault-XXXXXX";
-        dir = mkdtemp(tmpl);
         chmod(dir.c_str(), 0755);
         file = dir + "/win.ini";
         std::ofstream(file, std::ios::binary) << kProfile;
@@ -52,8 +52,6 @@ protected:
     }
     void TearDown() override {
         if (mounted) umount2(dir.c_str(), MNT_DETACH);
-        chmod(dir.c_str(), 0755);
-        fs::remove_all(dir);
     }
 
     // Runs the body in a child as an unprivileged user; its exit code is
@@ -77,7 +75,8 @@ protected:
         }
     }
 
-    std::string dir, file;
+    TempDir temp{"fault"};
+    std::string dir = temp.path, file;
     bool mounted = false;
 };
 

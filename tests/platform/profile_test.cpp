@@ -26,15 +26,8 @@ namespace {
 class Profile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/profile_test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
         file = dir + "/win.ini";
         setenv("WININI", file.c_str(), 1);
-    }
-    void TearDown() override {
-        chmod(dir.c_str(), 0700);
-        fs::remove_all(dir);
     }
 
     static void put(const std::string &path, const std::string &bytes) { putFile(path, bytes); }
@@ -48,7 +41,8 @@ protected:
         return buffer.data();
     }
 
-    std::string dir, file;
+    TempDir temp{"profile"};
+    std::string dir = temp.path, file;
 };
 
 // ------------------------------------------------------------ reading
@@ -85,6 +79,13 @@ TEST_F(Profile, ReadsTheFirstMatchOrTheDefault) {
         {"cut to size less one", "[s]\nk=abcdef\n", false, "s", "k", 4, "abc"},
         {"size one", "[s]\nk=abcdef\n", false, "s", "k", 1, ""},
         {"default cut too", "", true, "s", "k", 3, "<n"},
+        {"one pair of quotes dropped", "[s]\nk=\"WRITE.EXE NOTEPAD.EXE\"\n", false, "s", "k", 64,
+         "WRITE.EXE NOTEPAD.EXE"},
+        {"only one pair", "[s]\nk= \"\"yes\"\" \n", false, "s", "k", 64, "\"yes\""},
+        {"quotes only around the whole", "[s]\nk=\"a\" b\n", false, "s", "k", 64, "\"a\" b"},
+        {"a lone quote kept", "[s]\nk=\"\n", false, "s", "k", 64, "\""},
+        {"CR-only line endings", "[t]\rk=1\r[s]\rj=2\rk=v\r", false, "s", "k", 64, "v"},
+        {"a CR inside a line of an LF file", "[s]\nk=a\rb\n", false, "s", "k", 64, "a\rb"},
     };
     for (const ReadCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +126,15 @@ TEST_F(Profile, ListsKeyNamesInFileOrderAndOnlyWholeNames) {
         EXPECT_EQ(n, c.cut ? std::max(0, c.size - 2) : int(c.expected.size()) - 1);
         EXPECT_EQ(buffer[size_t(c.size)], '#');
     }
+}
+
+TEST_F(Profile, ADefaultLosesItsTrailingBlanks) {
+    put(file, "[s]\nk=v\n");
+    EXPECT_EQ(get("s", "missing", " d e \t "), " d e");
+    EXPECT_EQ(get("t", "k", "d  "), "d");
+    std::vector<char> list(16, '#');
+    EXPECT_EQ(GetProfileString("t", nullptr, "d  ", list.data(), 16), 1);
+    EXPECT_EQ(std::string(list.data(), 3), "d\0\0"s);
 }
 
 TEST_F(Profile, NoBufferCopiesNothing) {
@@ -174,6 +184,9 @@ TEST_F(Profile, WritesOneChangeAndKeepsEveryOtherByte) {
         {"BOM kept", "\xEF\xBB\xBF[s]\nk=1\n", "s", "k", "2", "\xEF\xBB\xBF[s]\nk=2\n", "2"},
         {"key before any section", "k=1\n", "s", "k", "2", "k=1\n[s]\nk=2\n", "2"},
         {"unterminated header is no section", "[s\n", "s", "k", "v", "[s\n[s]\nk=v\n", "v"},
+        {"CR-only kept for a key", "[a]\rx=1\r", "a", "y", "2", "[a]\rx=1\ry=2\r", "2"},
+        {"CR-only kept for a section", "[a]\rx=1", "b", "y", "2", "[a]\rx=1\r[b]\ry=2", "2"},
+        {"a quoted value replaced whole", "[a]\nx=\"1 2\"\n", "a", "x", "3", "[a]\nx=3\n", "3"},
     };
     for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,8 +205,8 @@ TEST_F(Profile, RefusesWhatWouldBreakTheStructure) {
     const Refused cases[] = {
         {"s", "", "v"},    {"s", " \t", "v"},  {"s", "a=b", "v"}, {"s", "[k", "v"},
         {"s", ";k", "v"},  {"s", "k\nj", "v"}, {"s", "k\r", "v"}, {"a]b", "k", "v"},
-        {"a\nb", "k", "v"}, {"", "k", "v"},    {nullptr, "k", "v"}, {"s", nullptr, "v"},
-        {"s", "k", nullptr},
+        {"a\nb", "k", "v"}, {"", "k", "v"},    {nullptr, "k", "v"}, {nullptr, nullptr, nullptr},
+        {"", nullptr, nullptr}, {"s", "", nullptr},
     };
     const std::string before = "[s]\nk=1\n";
     for (const Refused &c : cases) {
@@ -205,6 +218,48 @@ TEST_F(Profile, RefusesWhatWouldBreakTheStructure) {
         EXPECT_FALSE(WriteProfileString(c.section, c.key, c.text));
         EXPECT_FALSE(fs::exists(file));
     }
+}
+
+struct DeleteCase {
+    const char *name;
+    std::string before;
+    const char *section, *key;  // a null key: the whole section
+    std::string after;
+};
+
+TEST_F(Profile, ANullTextDeletesTheKeyAndANullKeyTheSection) {
+    const DeleteCase cases[] = {
+        {"every line of the key in the section read", "[s]\nk=1\nj=2\n K =3\n[t]\nk=4\n[s]\nk=5\n", "S", "k",
+         "[s]\nj=2\n[t]\nk=4\n[s]\nk=5\n"},
+        {"the last line, unterminated", "[s]\nj=1\nk=1", "s", "k", "[s]\nj=1\n"},
+        {"CR LF", "[s]\r\nk=1\r\nj=2\r\n", "s", "k", "[s]\r\nj=2\r\n"},
+        {"CR only", "[s]\rk=1\rj=2\r", "s", "k", "[s]\rj=2\r"},
+        {"every copy of the section, comments and all", "; top\n[s]\nk=1\n; c\n[t]\nx=1\n[ S ]\nk=2\n", "s",
+         nullptr, "; top\n[t]\nx=1\n"},
+        {"the BOM stays", "\xEF\xBB\xBF[s]\nk=1\n[t]\n", "s", nullptr, "\xEF\xBB\xBF[t]\n"},
+        {"a missing key", "[s]\nj=1\n", "s", "k", "[s]\nj=1\n"},
+        {"a missing section", "[t]\nk=1\n", "s", nullptr, "[t]\nk=1\n"},
+        {"a key outside the section", "[t]\nk=1\n", "s", "k", "[t]\nk=1\n"},
+    };
+    for (const DeleteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(file, c.before);
+        struct stat before, after;
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        EXPECT_TRUE(WriteProfileString(c.section, c.key, nullptr));
+        EXPECT_EQ(bytesOf(file), c.after);
+        // Gone: the key reads as missing, or the section lists as missing.
+        EXPECT_EQ(get(c.section, c.key), "<none>");
+        // Nothing to delete: the file is not even replaced.
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.after == c.before);
+    }
+    // No file: nothing is made, not even its directory.
+    std::string deep = dir + "/missing/win.ini";
+    setenv("WININI", deep.c_str(), 1);
+    EXPECT_TRUE(WriteProfileString("s", "k", nullptr));
+    EXPECT_TRUE(WriteProfileString("s", nullptr, nullptr));
+    EXPECT_FALSE(fs::exists(dir + "/missing"));
 }
 
 // ------------------------------------------------------------ where and when
@@ -226,6 +281,16 @@ TEST_F(Profile, FollowsTheEnvironmentOnEveryCall) {
     EXPECT_TRUE(WriteProfileString("s", "k", "home"));
     EXPECT_EQ(bytesOf(dir + "/.config/win.ini"), "[s]\nk=home\n");
     EXPECT_EQ(get("s", "k"), "home");
+
+    // A relative XDG_CONFIG_HOME is ignored, wherever the program runs.
+    std::string cwd = fs::current_path();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    fs::create_directory(dir + "/relative");
+    put(dir + "/relative/win.ini", "[s]\nk=relative\n");
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    EXPECT_EQ(get("s", "k"), "home");
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(Profile, ParsesAgainOnlyWhenTheFileChanged) {
@@ -324,11 +389,22 @@ TEST_F(Profile, ALinkStaysALinkAndModeBitsStay) {
     EXPECT_EQ(get("s", "k"), "2");
 }
 
-TEST_F(Profile, AMissingDirectoryIsCreated) {
+TEST_F(Profile, AMissingDirectoryIsCreatedForTheUserAlone) {
     std::string deep = dir + "/a/b/win.ini";
     setenv("WININI", deep.c_str(), 1);
+    mode_t mask = umask(0);
     EXPECT_TRUE(WriteProfileString("s", "k", "v"));
+    umask(mask);
     EXPECT_EQ(bytesOf(deep), "[s]\nk=v\n");
+    for (const char *made : {"/a", "/a/b"}) {
+        struct stat st;
+        ASSERT_EQ(stat((dir + made).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+    // A new file gets the mode the umask leaves, as any program's would.
+    struct stat st;
+    ASSERT_EQ(stat(deep.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
 }
 
 // Runs the write as a process that permission bits apply to: root ignores
@@ -354,8 +430,11 @@ TEST_F(Profile, UnwritablePlacesRefuseAndChangeNothing) {
     // it, and must not.
     put(file, before);
     chmod(file.c_str(), 0444);
+    // The lock is the writer's own, so that only the file's mode says no.
     put(file + ".lock", "");
-    chmod((file + ".lock").c_str(), 0666);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((file + ".lock").c_str(), 65534, 65534), 0);
+    }
     int result = writeAsUnprivileged("s", "k", "2");
     if (result < 0) GTEST_SKIP() << "running as root and cannot drop to nobody: permission bits do not apply";
     EXPECT_EQ(result, 0);

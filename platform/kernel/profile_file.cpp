@@ -1,0 +1,300 @@
+// WIN.INI on disk: reading it, and the atomic replacement under the lock.
+// Callers may rely on:
+//   - a write is all or nothing, even when the writer is killed, and two
+//     programs writing at once both keep their change;
+//   - a symbolic link to the file stays a link, and the file keeps its
+//     mode and owner; a hard link keeps the old text (the file is replaced);
+//   - nothing but a regular file is read or written, and no open blocks.
+#include "kernel/profile_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "kernel/profile_lock.h"
+
+namespace profile {
+namespace {
+
+// A writer's new copy is "." + name + ".tmp-" and six characters that
+// mkostemp picks; one that a killed writer left has the same shape.
+constexpr const char kTempMark[] = ".tmp-";
+constexpr size_t kTempUnique = 6;
+
+std::string dirOf(const std::string &p) {
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+std::string baseOf(const std::string &p) {
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string because(const std::string &what, const std::string &file) {
+    return "cannot " + what + " " + file + ": " + std::strerror(errno);
+}
+
+const char *kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "something else";
+}
+
+std::string tooLarge(const std::string &file) {
+    return "cannot write " + file + ": a profile may hold at most " +
+           std::to_string(kMaxProfileSize >> 20) + " MiB";
+}
+
+// Closes a descriptor however its scope is left (a read may run out of
+// memory).
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// Reads to the end, but never more than the largest profile, so a file
+// that grows while it is read cannot run us out of memory.
+bool readAll(int fd, std::string &out, off_t expected) {
+    out.reserve(size_t(std::min<off_t>(expected, kMaxProfileSize)));
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (out.size() + size_t(n) > size_t(kMaxProfileSize)) {
+            errno = EFBIG;
+            return false;
+        }
+        out.append(chunk, size_t(n));
+    }
+}
+
+bool writeAll(int fd, const std::string &text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Opens the path for reading, never blocking: O_NONBLOCK makes a FIFO or a
+// device open at once, and the type is checked on the descriptor itself.
+// -1 (errno says why) when it cannot be opened, -2 when it is no regular
+// file (st says what it is).
+int openRegular(const std::string &path, struct stat &st) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return -2;
+    }
+    return fd;
+}
+
+// Follows symbolic links to the file that is really replaced, so that the
+// link itself stays a link.
+bool resolve(std::string file, std::string &target, std::string &why) {
+    for (int depth = 0; depth < 40; depth++) {
+        struct stat st;
+        if (lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = file;
+            return true;
+        }
+        std::string link(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        ssize_t n = readlink(file.c_str(), link.data(), link.size());
+        if (n < 0) {
+            why = because("follow the link", file);
+            return false;
+        }
+        link.resize(size_t(n));
+        file = link.front() == '/' ? link : dirOf(file) + "/" + link;
+    }
+    why = "too many levels of symbolic links at " + file;
+    return false;
+}
+
+// Directories made for the profile are the user's alone, as configuration
+// directories should be.
+bool makeDirs(const std::string &dir, std::string &why) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0) return true;
+    if (dir != "/" && dir != "." && !makeDirs(dirOf(dir), why)) return false;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = because("create the directory", dir);
+        return false;
+    }
+    return true;
+}
+
+// The mode a new file gets from the process's umask, read without
+// changing it (umask() would, for every thread).
+mode_t newFileMode() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0) return 0666 & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 0644;
+}
+
+// Temporaries of writers that were killed before their rename.  Only the
+// lock holder makes them, so under the lock every one of them is dead; one
+// that is not ours, or not a regular file, is not touched.  ".new" is the
+// name older versions used.
+void removeLeftovers(const std::string &target) {
+    std::string dir = dirOf(target), prefix = "." + baseOf(target);
+    DIR *d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent *entry = readdir(d)) {
+        std::string_view name = entry->d_name;
+        std::string_view rest = name.substr(0, prefix.size()) == prefix ? name.substr(prefix.size()) : "";
+        bool temporary = (rest.size() == sizeof kTempMark - 1 + kTempUnique && rest.rfind(kTempMark, 0) == 0) ||
+                         rest == ".new";
+        struct stat st;
+        if (temporary && fstatat(dirfd(d), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            unlinkat(dirfd(d), entry->d_name, 0);
+    }
+    closedir(d);
+}
+
+// The current text of the file under the lock; false when it exists but
+// cannot be read or written (then nothing may change).
+bool readCurrent(const std::string &target, std::string &text, struct stat &st, bool &exists,
+                 std::string &why) {
+    int fd = openRegular(target, st);
+    exists = fd != -1 || errno != ENOENT;
+    if (!exists) return true;
+    if (fd == -1) {
+        why = because("read", target);
+        return false;
+    }
+    if (fd == -2) {
+        why = "cannot write " + target + ": it is " + kindOf(st.st_mode) + ", not a regular file";
+        return false;
+    }
+    Descriptor held{fd};
+    if (st.st_size > kMaxProfileSize) {
+        why = tooLarge(target);
+        return false;
+    }
+    if (!readAll(fd, text, st.st_size)) {
+        why = errno == EFBIG ? tooLarge(target) : because("read", target);
+        return false;
+    }
+    // The rename would get round a read-only file; the owner made it
+    // read-only so that it would not change.
+    int probe = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0) {
+        why = because("write", target);
+        return false;
+    }
+    close(probe);
+    return true;
+}
+
+// Writes the text into a new file of a unique name beside the target,
+// flushes it, renames it over the target and flushes the directory: a
+// crash leaves the old file or the new one.
+bool replace(const std::string &target, const std::string &text, const struct stat *old,
+             Stamp &stamp, std::string &why) {
+    std::string dir = dirOf(target);
+    std::string temp = dir + "/." + baseOf(target) + kTempMark + std::string(kTempUnique, 'X');
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = because("create a new copy of", target);
+        return false;
+    }
+    if (old) {
+        fchmod(fd, old->st_mode & 07777);
+        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Not ours to give away; the file stays usable by its writer.
+        }
+    } else {
+        fchmod(fd, newFileMode());
+    }
+    struct stat st;
+    bool ok = writeAll(fd, text) && fsync(fd) == 0 && fstat(fd, &st) == 0;
+    if (!ok) why = because("write", temp);
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        why = because("write", temp);
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        why = because("replace", target);
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    stamp = stampOf(st);
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+}  // namespace
+
+Stamp stampOf(const struct stat &st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+std::optional<Stamp> stampAt(const std::string &path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return stampOf(st);
+}
+
+// The stamp is taken from the descriptor that was read, so a file replaced
+// between a stat and the open is simply read again next time.
+std::optional<std::string> readText(const std::string &path, Stamp &stamp) {
+    struct stat st;
+    Descriptor fd{openRegular(path, st)};
+    if (fd.fd < 0) return std::nullopt;
+    std::string text;
+    if (st.st_size > kMaxProfileSize || !readAll(fd.fd, text, st.st_size)) return std::nullopt;
+    stamp = stampOf(st);
+    return text;
+}
+
+std::string rewrite(const std::string &path, const Edit &edit, std::string &written, Stamp &stamp,
+                    bool &changed) {
+    changed = false;
+    std::string target, why;
+    if (!resolve(path, target, why) || !makeDirs(dirOf(target), why)) return why;
+    struct stat st;
+    mode_t lockMode = stat(target.c_str(), &st) == 0 ? (st.st_mode & 0600) | S_IRUSR : 0600;
+    WriteLock lock(target, lockMode);
+    if (!lock.held()) return lock.why();
+    removeLeftovers(target);
+    std::string text;
+    bool exists = false;
+    if (!readCurrent(target, text, st, exists, why)) return why;
+    std::optional<std::string> next = edit(std::move(text));
+    if (!next) return "";
+    if (next->size() > size_t(kMaxProfileSize)) return tooLarge(target);
+    if (!replace(target, *next, exists ? &st : nullptr, stamp, why)) return why;
+    written = std::move(*next);
+    changed = true;
+    return "";
+}
+
+}  // namespace profile

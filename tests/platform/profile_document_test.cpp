@@ -1,0 +1,133 @@
+// The profile document on its own: texts in, what a read finds and the text
+// an edit makes out.  No file is involved, so each case is one line of a
+// table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/profile_document.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const char *kMissing = "(missing)";
+
+std::string valueOf(const std::string &text, const char *section, const char *key) {
+    profile::Document d(text);
+    auto v = d.value(section, key);
+    return v ? std::string(*v) : kMissing;
+}
+
+std::string keysOf(const std::string &text, const char *section) {
+    profile::Document d(text);
+    auto names = d.keys(section);
+    if (!names) return kMissing;
+    std::string out;
+    for (std::string_view n : *names) out += std::string(n) + ",";
+    return out;
+}
+
+struct Read {
+    const char *name;
+    std::string text;
+    const char *section, *key;
+    std::string value;
+};
+
+TEST(ProfileDocument, FindsTheValueAReadGives) {
+    const Read cases[] = {
+        {"plain", "[s]\nk=v\n", "s", "k", "v"},
+        {"A to Z folded, blanks around", " [ S ] \n\t K \t= a b \t\n", "s", "k", "a b"},
+        {"the first key of a name", "[s]\nk=1\nK=2\n", "s", "k", "1"},
+        {"the first section of a name", "[s]\n[S]\nk=2\n", "s", "k", kMissing},
+        {"up to a NUL", "[s]\nk=a\0b\n"s, "s", "k", "a"},
+        {"CR LF", "[s]\r\nk=v\r\n", "s", "k", "v"},
+        {"BOM before the header", "\xEF\xBB\xBF[s]\nk=v", "s", "k", "v"},
+        {"comment", "[s]\n;k=v\n", "s", ";k", kMissing},
+        {"no section yet", "k=v\n[s]\n", "s", "k", kMissing},
+        {"unterminated header", "[s\nk=v\n", "s", "k", kMissing},
+        {"empty text", "", "s", "k", kMissing},
+        {"one pair of quotes dropped", "[s]\nk=\"\"a\"\"\n", "s", "k", "\"a\""},
+        {"quotes then a NUL", "[s]\nk=\"a\0\"\n"s, "s", "k", "\"a"},
+        {"CR-only lines", "\xEF\xBB\xBF[s]\rk=v\r", "s", "k", "v"},
+        {"a CR in an LF file is no line end", "[s]\rk=v\n", "s", "k", kMissing},
+    };
+    for (const Read &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(valueOf(c.text, c.section, c.key), c.value);
+    }
+}
+
+TEST(ProfileDocument, ListsEachKeyNameOnceInFileOrder) {
+    EXPECT_EQ(keysOf("[s]\nb=1\n;c=0\nA=2\nB=3\n[t]\nz=1\n", "S"), "b,A,");
+    EXPECT_EQ(keysOf("[s]\n[t]\nz=1\n", "s"), "");
+    EXPECT_EQ(keysOf("[t]\nz=1\n", "s"), kMissing);
+}
+
+struct Edit {
+    const char *name;
+    std::string before;
+    const char *section, *key, *value;
+    std::string after;
+};
+
+TEST(ProfileDocument, AnEditChangesOneValueOrAddsItsLines) {
+    const Edit cases[] = {
+        {"value in place", "; c\n[s]\n k = old \nj=1\n", "s", "k", "new", "; c\n[s]\n k = new \nj=1\n"},
+        {"after the section's last key", "[a]\nx=1\n\n[b]\n", "a", "y", "2", "[a]\nx=1\ny=2\n\n[b]\n"},
+        {"after a keyless header", "[a]\n; c\n", "a", "y", "2", "[a]\ny=2\n; c\n"},
+        {"new section at the end", "[a]\nx=1", "b", "y", "2", "[a]\nx=1\n[b]\ny=2"},
+        {"the file's line ending", "[a]\r\n", "b", "y", "2", "[a]\r\n[b]\r\ny=2\r\n"},
+        {"into the empty text", "", " b ", " y ", "2", "[b]\ny=2\n"},
+        {"after a lone BOM", "\xEF\xBB\xBF", "b", "y", "2", "\xEF\xBB\xBF[b]\ny=2\n"},
+        {"CR-only lines", "[a]\rx=1\r", "a", "y", "2", "[a]\rx=1\ry=2\r"},
+        {"a CR in an LF file stays in its line", "[a]\nx=1\rz\n", "a", "y", "2", "[a]\nx=1\rz\ny=2\n"},
+    };
+    for (const Edit &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(profile::Document(c.before).with(c.section, c.key, c.value), c.after);
+    }
+}
+
+struct Deletion {
+    const char *name;
+    std::string before;
+    const char *section, *key;  // a null key: the section
+    const char *after;          // null: nothing to delete
+};
+
+TEST(ProfileDocument, ADeletionRemovesWholeLinesOnly) {
+    const Deletion cases[] = {
+        {"key and its duplicates", "[s]\nk=1\nj=2\nK=3\n", "s", "k", "[s]\nj=2\n"},
+        {"only in the section read", "[s]\nk=1\n[s]\nk=2\n", "s", "k", "[s]\n[s]\nk=2\n"},
+        {"comments and blanks stay", "[s]\n; k=0\n\nk=1\n", "s", "k", "[s]\n; k=0\n\n"},
+        {"missing key", "[s]\nj=1\n", "s", "k", nullptr},
+        {"section to the next header", "[a]\n[s]\nk=1\n;c\n[b]\nx=1\n", "s", nullptr, "[a]\n[b]\nx=1\n"},
+        {"every copy", "[s]\n[t]\n[S]\nk=1", "s", nullptr, "[t]\n"},
+        {"BOM stays", "\xEF\xBB\xBF[s]\r\nk=1\r\n", "s", nullptr, "\xEF\xBB\xBF"},
+        {"missing section", "[t]\n", "s", nullptr, nullptr},
+    };
+    for (const Deletion &c : cases) {
+        SCOPED_TRACE(c.name);
+        profile::Document d(c.before);
+        auto after = c.key ? d.withoutKey(c.section, c.key) : d.withoutSection(c.section);
+        EXPECT_EQ(after.has_value(), c.after != nullptr);
+        if (after && c.after) {
+            EXPECT_EQ(*after, c.after);
+        }
+    }
+}
+
+TEST(ProfileDocument, RefusesNamesThatWouldNotReadBack) {
+    EXPECT_EQ(profile::refusal("s", "k"), "");
+    for (auto [section, key] : std::vector<std::pair<const char *, const char *>>{
+             {"", "k"}, {"a]", "k"}, {"a\nb", "k"}, {"s", " "}, {"s", "a=b"}, {"s", "[k"}, {"s", ";k"}, {"s", "k\r"}})
+        EXPECT_NE(profile::refusal(section, key), "") << section << " / " << key;
+    // A deletion of a section asks only for a good section name.
+    EXPECT_EQ(profile::refusal("s", std::nullopt), "");
+    EXPECT_NE(profile::refusal("a]", std::nullopt), "");
+}
+
+}  // namespace
