@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh --seconds 60 profile_fuzz
 #   scripts/fuzz.sh --build build-fuzz --seconds 10 caret_fuzz   (as ctest runs it)
 #
-# The fuzz build is made in build-fuzz when it is missing.  Inputs that
+# The fuzz build is made in build-fuzz, and brought up to date each run.  Inputs that
 # found new paths are kept in BUILD/fuzz-corpus/TARGET, so a later run goes
 # on from there; the seeds in tests/fuzz/corpus/TARGET are only read.  A
 # crash or a failed property leaves its input in BUILD/fuzz-artifacts/ and
@@ -27,14 +27,14 @@ if ((${#targets[@]} == 0)); then
   for source in "$source_dir"/tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
 
-missing=0
-for t in "${targets[@]}"; do [[ -x "$build/$t" ]] || missing=1; done
-if ((missing)); then
+# The targets are built every time: ninja does nothing when they are up to
+# date, and a stale binary would fuzz yesterday's code.
+if [[ ! -f "$build/build.ninja" ]]; then
   command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (apt-get install clang libclang-rt-14-dev)" >&2; exit 2; }
   cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DFORKOPEN_FUZZ=ON >/dev/null
-  ninja -C "$build" "${targets[@]}"
 fi
+ninja -C "$build" "${targets[@]}"
 
 failed=0
 for t in "${targets[@]}"; do

@@ -4,10 +4,11 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
-  libx11-dev libxtst-dev libfreetype-dev libpng-dev fonts-dejavu-core
+  libx11-dev libxtst-dev libxi-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
+  fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick desktop-file-utils libxdamage-dev libxfixes-dev openbox
-  xdg-utils shared-mime-info libglib2.0-bin
+  x11-xserver-utils xdg-utils shared-mime-info libglib2.0-bin
   libwayland-dev wayland-protocols libxkbcommon-dev sway wtype grim wl-clipboard jq
 )
 missing=()

@@ -13,6 +13,7 @@ char programText[PROGRAM_TEXT_SIZE];
 ProgramButton buttons[MAX_PROGRAMS];
 WORD programCount = 0;
 int16_t focusedButton = 0;
+BOOL launchFailed = FALSE;
 
 // Button menu geometry, in pixels.
 WORD buttonWidth = 0;

@@ -10,6 +10,10 @@
 #define MAX_PROGRAMS 16
 #define FIRST_BUTTON_ID 100
 
+// The exit code of a run that ended without starting a program after a
+// start failed.
+#define EXIT_LAUNCH_FAILED 1
+
 // The longest path the system accepts, with its terminating zero.  A file's
 // path is often longer than 143 characters here, and a cut path would make
 // the launch open the wrong file.
@@ -54,6 +58,9 @@ extern char programText[PROGRAM_TEXT_SIZE];
 extern ProgramButton buttons[MAX_PROGRAMS];
 extern WORD programCount;
 extern int16_t focusedButton;
+// A start failed and none has succeeded since: the run then ends with a
+// non-zero exit code, so whoever opened the file learns it was not opened.
+extern BOOL launchFailed;
 
 // Button menu geometry, in pixels.
 extern WORD buttonWidth;

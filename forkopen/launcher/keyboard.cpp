@@ -5,6 +5,8 @@
 #include "core/state.h"
 #include "launcher/launcher.h"
 
+#include <cstring>
+
 static void FocusButton(int16_t slot)
 {
     SetFocus(buttons[slot].button);
@@ -30,21 +32,75 @@ static void MoveToPrevious(int16_t slot)
     FocusButton(target);
 }
 
-// The first letter of a slot's label as the keys see it: only a to z have
-// an upper case here.
-static char LabelInitial(int16_t position)
-{
-    char labelBuffer[PROGRAM_TEXT_SIZE];
-    char c = ButtonLabel(buttons[position].program, labelBuffer)[0];
+// A character typed beyond ASCII comes as its UTF-8 bytes, one WM_CHAR
+// each; they are gathered here until the character is whole.
+static BYTE typedBytes[4];
+static int16_t typedLength = 0;
 
-    return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
+// The length of the valid UTF-8 sequence at text (2 to 4), or 0 when the
+// first byte stands for itself: a file name in an 8-bit code page still
+// shows, and is typed, as its Latin-1 letters.
+static int16_t SequenceLength(const BYTE *text, int16_t available)
+{
+    BYTE low = 0x80, high = 0xBF;
+    int16_t length;
+
+    if (text[0] >= 0xC2 && text[0] <= 0xDF)
+        length = 2;
+    else if (text[0] >= 0xE0 && text[0] <= 0xEF)
+        length = 3;
+    else if (text[0] >= 0xF0 && text[0] <= 0xF4)
+        length = 4;
+    else
+        return 0;
+    // No overlong forms, no surrogates, nothing above U+10FFFF.
+    if (text[0] == 0xE0)
+        low = 0xA0;
+    if (text[0] == 0xED)
+        high = 0x9F;
+    if (text[0] == 0xF0)
+        low = 0x90;
+    if (text[0] == 0xF4)
+        high = 0x8F;
+    if (available < length || text[1] < low || text[1] > high)
+        return 0;
+    for (int16_t i = 2; i < length; i++)
+        if ((text[i] & 0xC0) != 0x80)
+            return 0;
+    return length;
 }
 
-// A letter that begins exactly one label launches that program at once; one
-// that begins several moves on to the next of them after this button.  The
-// buttons after this one are looked at first, this one last, and the look
-// stops at the second match: that is all it takes to tell one from many.
-static void SearchLetter(HWND button, int16_t slot, WPARAM key)
+// The first character of text as a code point.
+static DWORD FirstCharacter(const BYTE *text, int16_t available)
+{
+    int16_t length = available > 0 ? SequenceLength(text, available) : 0;
+    DWORD c;
+
+    if (length == 0)
+        return available > 0 ? text[0] : 0;
+    c = text[0] & (0xFF >> (length + 1));
+    for (int16_t i = 1; i < length; i++)
+        c = (c << 6) | (text[i] & 0x3F);
+    return c;
+}
+
+// The first character of a slot's label as the keys see it: only a to z
+// have an upper case here; every other character is only itself.
+static DWORD LabelInitial(int16_t position)
+{
+    char labelBuffer[PROGRAM_TEXT_SIZE];
+    const BYTE *label = (const BYTE *)ButtonLabel(buttons[position].program, labelBuffer);
+    DWORD c = FirstCharacter(label, (int16_t)strlen((const char *)label));
+
+    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+
+// A character that begins exactly one label launches that program at once;
+// one that begins several moves on to the next of them after this button.
+// The buttons after this one are looked at first, this one last, and the
+// look stops at the second match: that is all it takes to tell one from
+// many.
+static void SearchLetter(HWND button, int16_t slot, DWORD key)
 {
     WORD remaining = programCount;
     int16_t position = slot;
@@ -55,7 +111,7 @@ static void SearchLetter(HWND button, int16_t slot, WPARAM key)
         position++;
         if (position >= programCount)
             position = 0;
-        if ((BYTE)LabelInitial(position) == key) {
+        if (LabelInitial(position) == key) {
             if (matches == 0)
                 first = position;
             matches++;
@@ -103,6 +159,26 @@ static void ActOnKey(HWND button, int16_t slot, WPARAM key)
     }
 }
 
+// Letters beyond A to Z (an e with an accent, a letter of another script)
+// have no key code of their own: they are searched for as the character
+// they type, once its last byte is in.  ASCII goes by its key, above.
+static void ActOnCharacter(HWND button, int16_t slot, BYTE c)
+{
+    DWORD character;
+
+    if (c < 0x80 || (c & 0xC0) != 0x80)
+        typedLength = 0;
+    if (c < 0x80 || typedLength >= (int16_t)sizeof(typedBytes))
+        return;
+    typedBytes[typedLength++] = c;
+    if (SequenceLength(typedBytes, typedLength) != typedLength)
+        return;
+    character = FirstCharacter(typedBytes, typedLength);
+    typedLength = 0;
+    if (!OptionIsOn(displayPath))
+        SearchLetter(button, slot, character);
+}
+
 LRESULT KEYPROC(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
 {
     int16_t slot = (int16_t)(GetWindowWord(button, GWW_ID) - FIRST_BUTTON_ID);
@@ -111,6 +187,8 @@ LRESULT KEYPROC(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
         focusedButton = slot;
     else if (message == WM_KEYDOWN)
         ActOnKey(button, slot, wParam);
+    else if (message == WM_CHAR)
+        ActOnCharacter(button, slot, LOBYTE(wParam));
 
     // The button still draws, clicks and keeps its focus rectangle itself.
     return CallWindowProc(buttons[slot].previousProc, button, message, wParam, lParam);

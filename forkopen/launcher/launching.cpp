@@ -1,8 +1,11 @@
-// Launching the chosen program with the opened file.  Whatever happens,
-// the window closes afterwards: we exist only to hand the file on.
+// Launching the chosen program with the opened file.  Once a program is
+// started the window closes: we exist only to hand the file on.  When the
+// start fails the menu stays, so that another program can be chosen.
 #include "core/operations.h"
 #include "core/state.h"
 #include "launcher/launcher.h"
+
+#include <cstdio>
 
 static const char failureFormat[] = "Exec of \"%s\" failed. Check program name and PATH of \"%s\".";
 
@@ -35,7 +38,16 @@ void LaunchProgram(HWND window, WORD id)
 
     if (result <= 32) {
         wsprintf(message, failureFormat, buttons[slot].program, buttons[slot].program);
+        // Also for whoever started us from a terminal or a script.
+        fprintf(stderr, "%s: %s\n", SHORT_NAME, message);
+        launchFailed = TRUE;
+        // The button that failed has the focus when the box is gone, also
+        // when it was chosen by its letter or another button had it.
+        focusedButton = (int16_t)slot;
         MessageBox(window, message, "Forkopen Error", MB_ICONEXCLAMATION | MB_OK);
+        RestoreButtonFocus();
+        return;
     }
+    launchFailed = FALSE;
     PostMessage(window, WM_CLOSE, 0, 0);
 }

@@ -82,13 +82,20 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         return SystemCommand(window, wParam, lParam);
 
+    case WM_KEYDOWN:
+        // A menu left without buttons by a message about the suffix has
+        // the focus itself: Escape closes it, as it closes a full one.
+        if (commandLength > 0 && wParam == VK_ESCAPE)
+            PostMessage(window, WM_CLOSE, 0, 0);
+        break;
+
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;
 
     case WM_DESTROY:
         DeleteObject(backgroundBrush);
-        PostQuitMessage(0);
+        PostQuitMessage(launchFailed ? EXIT_LAUNCH_FAILED : 0);
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);

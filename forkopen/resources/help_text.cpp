@@ -21,7 +21,7 @@ const STRINGRES helpStrings[HELP_STRING_COUNT] = {
 
     {112, "ADDING AN ASSOCIATION BY MENU"},
     {113, "Choose Associate in Forkopen's Control Menu, the menu behind"},
-    {114, "the bar at the left of its title (Alt+Space opens it). The"},
+    {114, "the bar at the left of its title (F10 or Alt opens it). The"},
     {115, "list box of the Associate dialog shows all current multiple"},
     {116, "associations. A suffix with a single program is kept only in"},
     {117, "the [Extensions] section of WIN.INI and is not listed."},

@@ -1,78 +1,50 @@
-// The backend in use, and the loading of the Wayland one.
 #include "display.h"
-
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 
 namespace display {
 namespace {
 std::unique_ptr<Backend> installed;
+Rect chosen;
+bool haveChosen = false;
 
-// Where the Wayland backend's library is: beside the program in a build
-// tree, in lib/forkopen/ beside bin/ where it is installed.
-void *loadWaylandModule(std::string &error) {
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string dir = n > 0 ? std::string(exe, (size_t)n) : std::string();
-    dir = dir.substr(0, dir.rfind('/') + 1);
-    for (const char *place : {"", "../lib/forkopen/"}) {
-        std::string path = dir + place + "forkopen-wayland.so";
-        if (void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
-        if (access(path.c_str(), F_OK) == 0) {
-            error = dlerror();
-            return nullptr;
-        }
-    }
-    error = "the Wayland backend (forkopen-wayland.so) is not installed";
-    return nullptr;
+bool contains(const Rect &r, int x, int y) {
+    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
 }
-
 }  // namespace
 
 Backend *current() { return installed.get(); }
 
-void install(std::unique_ptr<Backend> backend) { installed = std::move(backend); }
-
-// The compositor's socket, as libwayland finds it: $WAYLAND_DISPLAY is a
-// path, or a name in $XDG_RUNTIME_DIR.
-bool compositorListens(std::string &error) {
-    const char *name = getenv("WAYLAND_DISPLAY");
-    std::string path = name && *name ? name : "wayland-0";
-    if (path[0] != '/') {
-        const char *runtime = getenv("XDG_RUNTIME_DIR");
-        if (!runtime || !*runtime) {
-            error = "no Wayland compositor: $XDG_RUNTIME_DIR is not set";
-            return false;
-        }
-        path = std::string(runtime) + "/" + path;
-    }
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
-    error = "no Wayland compositor at " + path;
-    return false;
+void install(std::unique_ptr<Backend> backend) {
+    installed = std::move(backend);
+    haveChosen = false;
 }
 
-// Nothing of Wayland is loaded unless a compositor is there to talk to,
-// and it is let go again when it cannot be used.
-std::unique_ptr<Backend> openWayland(std::string &error) {
-    if (!compositorListens(error)) return nullptr;
-    void *module = loadWaylandModule(error);
-    if (!module) return nullptr;
-    using Open = Backend *(*)(std::string *);
-    auto open = (Open)dlsym(module, "forkopen_open_wayland");
-    Backend *backend = open ? open(&error) : nullptr;
-    if (!open) error = "forkopen-wayland.so has no backend in it";
-    if (!backend) {
-        dlclose(module);
-        return nullptr;
+Rect chooseMonitor(const std::vector<Monitor> &monitors, bool knowPointer, int pointerX,
+                   int pointerY, const Rect &whole) {
+    if (monitors.size() == 1) return monitors[0].rect;
+    if (knowPointer)
+        for (const Monitor &m : monitors)
+            if (contains(m.rect, pointerX, pointerY)) return m.rect;
+    for (const Monitor &m : monitors)
+        if (m.primary) return m.rect;
+    return whole;
+}
+
+const Rect &screen() {
+    if (haveChosen) return chosen;
+    if (!installed) {
+        static const Rect none{0, 0, 640, 480};
+        return none;
     }
-    // The library stays loaded for the life of the process: the backend's
-    // code is in it.
-    return std::unique_ptr<Backend>(backend);
+    haveChosen = true;
+    Rect whole{0, 0, installed->screenWidth(), installed->screenHeight()};
+    std::vector<Monitor> monitors = installed->monitors();
+    int x = 0, y = 0;
+    // One monitor, or none, leaves nothing to choose: the pointer is not
+    // asked for.
+    bool knowPointer = monitors.size() > 1 && installed->pointer(x, y);
+    chosen = chooseMonitor(monitors, knowPointer, x, y, whole);
+    if (chosen.w <= 0 || chosen.h <= 0) chosen = whole;
+    return chosen;
 }
 
 }  // namespace display

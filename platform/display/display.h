@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace display {
 
@@ -31,6 +32,9 @@ enum class EventKind {
     Iconified,    // the window manager iconified the window
     Restored,     // the window manager de-iconified it
     Configured,   // the window manager moved it: x, y are its new screen place
+    Wheel,        // x, y, rootX, rootY as for a button; delta, mods
+    Grabbed,      // another client (the window manager's key or mouse binding) took
+                  // the keyboard or the pointer: what is held now was not for us alone
 };
 
 struct Event {
@@ -38,11 +42,18 @@ struct Event {
     NativeId window = 0;
     int x = 0, y = 0;
     unsigned button = 0;  // 1 left, 2 middle, 3 right
+    int delta = 0;        // the wheel: 120 a notch, less for a smooth step; up is positive
     unsigned vk = 0;      // virtual-key code (VK_*), letters and digits as 'A', '0'
     unsigned mods = 0;
     char text[8] = {};
     uint32_t time = 0;    // milliseconds, from now()
     int rootX = 0, rootY = 0;  // pointer events: the same point on the screen
+};
+
+// One monitor of the screen, in the window system's coordinates.
+struct Monitor {
+    Rect rect;
+    bool primary = false;
 };
 
 enum class Cursor { Arrow, Wait, IBeam };
@@ -62,9 +73,14 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
+    // The whole screen, all monitors together.
     virtual int screenWidth() = 0;
     virtual int screenHeight() = 0;
     virtual int dpi() = 0;
+    // The monitors the screen is split into; none when it is not split.
+    virtual std::vector<Monitor> monitors() { return {}; }
+    // Where the pointer is on the screen; false when it is not known.
+    virtual bool pointer(int &x, int &y) { (void)x, (void)y; return false; }
 
     // A native window at its final place and size, not yet mapped, without
     // window-manager decorations (the layer draws its own frame).
@@ -105,6 +121,16 @@ protected:
 // The backend in use; the start-up code installs one before WinMain runs.
 Backend *current();
 void install(std::unique_ptr<Backend> backend);
+
+// The screen the program sees: the monitor that holds the pointer, else
+// the primary one, else the whole screen.  It is chosen on the first call
+// for the installed backend and kept, so every window of a run shares one
+// monitor and the coordinates never shift under a window.  The layer's
+// screen coordinates start at its top-left corner.
+const Rect &screen();
+// The monitor the rule picks, from what a backend told.
+Rect chooseMonitor(const std::vector<Monitor> &monitors, bool knowPointer, int pointerX,
+                   int pointerY, const Rect &whole);
 
 // The X11 backend on $DISPLAY; null with a reason when there is none.
 std::unique_ptr<Backend> openX11(std::string &error);

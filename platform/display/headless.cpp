@@ -93,7 +93,13 @@ void Headless::typeText(const std::string &text) {
     }
 }
 
-void Headless::pointer(EventKind kind, int sx, int sy, unsigned button) {
+bool Headless::pointer(int &x, int &y) {
+    x = pointerX_, y = pointerY_;
+    return pointerKnown_;
+}
+
+void Headless::pointer(EventKind kind, int sx, int sy, unsigned button, int delta) {
+    placePointer(sx, sy);
     NativeId id = grab_ ? grab_ : topAt(sx, sy);
     if (kind == EventKind::ButtonDown) grab_ = id;
     if (kind == EventKind::ButtonUp) grab_ = 0;
@@ -107,12 +113,14 @@ void Headless::pointer(EventKind kind, int sx, int sy, unsigned button) {
     e.rootX = sx;
     e.rootY = sy;
     e.button = button;
+    e.delta = delta;
     push(e);
 }
 
 void Headless::press(int sx, int sy, unsigned button) { pointer(EventKind::ButtonDown, sx, sy, button); }
 void Headless::release(int sx, int sy, unsigned button) { pointer(EventKind::ButtonUp, sx, sy, button); }
 void Headless::moveTo(int sx, int sy) { pointer(EventKind::Motion, sx, sy, 0); }
+void Headless::wheel(int sx, int sy, int delta) { pointer(EventKind::Wheel, sx, sy, 0, delta); }
 
 void Headless::click(int sx, int sy, unsigned button) {
     press(sx, sy, button);

@@ -46,7 +46,13 @@ public:
     void press(int screenX, int screenY, unsigned button = 1);
     void release(int screenX, int screenY, unsigned button = 1);
     void moveTo(int screenX, int screenY);
+    // The wheel turned over the window there: 120 a notch, up positive.
+    void wheel(int screenX, int screenY, int delta);
     void advance(uint32_t ms) { clock_ += ms; }
+    // A screen split into monitors (as RandR splits one), and the pointer
+    // placed on it without an event: what the program finds at its start.
+    void setMonitors(std::vector<Monitor> monitors) { monitors_ = std::move(monitors); }
+    void placePointer(int screenX, int screenY) { pointerX_ = screenX, pointerY_ = screenY, pointerKnown_ = true; }
     // What a window manager does when the user restores an icon, or asks a
     // window to close.
     void deiconify(NativeId id);
@@ -65,6 +71,8 @@ public:
     int screenWidth() override { return width_; }
     int screenHeight() override { return height_; }
     int dpi() override { return dpi_; }
+    std::vector<Monitor> monitors() override { return monitors_; }
+    bool pointer(int &x, int &y) override;
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;
     void setRole(NativeId id, Role role, NativeId owner) override;
@@ -83,9 +91,12 @@ public:
 
 private:
     std::vector<uint32_t> composite() const;
-    void pointer(EventKind kind, int screenX, int screenY, unsigned button);
+    void pointer(EventKind kind, int screenX, int screenY, unsigned button, int delta = 0);
 
     int width_, height_, dpi_;
+    std::vector<Monitor> monitors_;
+    int pointerX_ = 0, pointerY_ = 0;
+    bool pointerKnown_ = false;
     std::map<NativeId, Window> windows_;
     std::vector<NativeId> stacking_;  // bottom to top
     std::deque<Event> queue_;

@@ -183,11 +183,12 @@ NativeId X11Backend::create(int x, int y, int w, int h, const std::string &title
     a.bit_gravity = NorthWestGravity;
     a.colormap = colormap_;
     a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                   PointerMotionMask | ExposureMask | FocusChangeMask | StructureNotifyMask |
-                   PropertyChangeMask;
+                   PointerMotionMask | LeaveWindowMask | ExposureMask | FocusChangeMask |
+                   StructureNotifyMask | PropertyChangeMask;
     unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask;
     if (colormap_) mask |= CWColormap;
     Window xid = XCreateWindow(dpy_, root_, x, y, w, h, 0, depth_, InputOutput, visual_, mask, &a);
+    if (input2_) selectInput2(xid);
 
     setSizeHints(xid, x, y, w, h);
     setWmHints(xid, NormalState);
@@ -259,11 +260,27 @@ void X11Backend::map(NativeId id, bool iconic) {
         if (waitFor(w->xid, MapNotify, ev, now() + 300)) w->mapped = true;
     }
     // There may be no window manager to give the focus: take it.
-    if (w->mapped) XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
+    if (w->mapped) takeFocus(w->xid);
     XRaiseWindow(dpy_, w->xid);
     XFlush(dpy_);
     // We are on the screen: the launcher's busy pointer may go.
     if (w->mapped) endStartup();
+}
+
+// A FocusIn the server made before our latest focus request took effect
+// tells where the focus was, not where it is: acted on, it would hand the
+// focus back to a window we have just left, whose own FocusIn would then
+// hand it back again, for good, with the newer window left below.  So the
+// request's number is kept, and the FocusIn events that came before it
+// (queued, or still in Xlib's queue) are let go.
+void X11Backend::takeFocus(Window xid) {
+    focusRequest_ = NextRequest(dpy_);
+    XSetInputFocus(dpy_, xid, RevertToParent, CurrentTime);
+    std::erase_if(queue_, [](const Event &e) { return e.kind == kFocusIn; });
+}
+
+bool X11Backend::staleFocus(const XFocusChangeEvent &f) const {
+    return f.type == FocusIn && (long)(f.serial - focusRequest_) < 0;
 }
 
 void X11Backend::askToActivate(Window xid) {
@@ -308,7 +325,7 @@ void X11Backend::raise(NativeId id) {
 void X11Backend::focus(NativeId id) {
     NativeWindow *w = find(id);
     if (!w || !w->mapped) return;
-    XSetInputFocus(dpy_, w->xid, RevertToParent, CurrentTime);
+    takeFocus(w->xid);
     XFlush(dpy_);
 }
 

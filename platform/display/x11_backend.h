@@ -18,10 +18,20 @@ constexpr EventKind kFocusOut = EventKind::FocusOut;
 #include <bitset>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace display::x11 {
+
+// The modifiers of an X event's state as the layer names them.
+unsigned modsOf(unsigned state);
+
+// XInput2, once it is open (x11_input2.cpp).
+struct Input2;
+struct Input2Deleter {
+    void operator()(Input2 *input2) const;
+};
 
 struct NativeWindow {
     Window xid = 0;
@@ -44,6 +54,8 @@ public:
     int screenWidth() override { return DisplayWidth(dpy_, screen_); }
     int screenHeight() override { return DisplayHeight(dpy_, screen_); }
     int dpi() override { return dpi_; }
+    std::vector<Monitor> monitors() override;
+    bool pointer(int &x, int &y) override;
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;
     void setRole(NativeId id, Role role, NativeId owner) override;
@@ -70,6 +82,8 @@ private:
     void setSizeHints(Window xid, int x, int y, int w, int h);
     void setWmHints(Window xid, int state);
     void askToActivate(Window xid);
+    void takeFocus(Window xid);
+    bool staleFocus(const XFocusChangeEvent &f) const;
     void putConverted(NativeWindow &w, const Pixels &p, const Rect &r);
     void waitReadable(int timeoutMs);
     bool waitFor(Window xid, int type, XEvent &ev, uint32_t deadline);
@@ -78,6 +92,7 @@ private:
     void translateKey(NativeWindow &w, XKeyEvent &key);
     void translateConfigure(NativeWindow &w, XConfigureEvent &c);
     void translateState(NativeWindow &w);
+    void translatePointer(NativeWindow &w, int type, unsigned button, Event e);
     void push(EventKind kind, NativeId id, const Event *from = nullptr);
     void setIconic(NativeWindow &w, bool iconic);
     int wmState(Window xid);
@@ -95,6 +110,7 @@ private:
     GC gc_ = nullptr;
     XIM im_ = nullptr;
     bool setUpFinished_ = false;
+    unsigned long focusRequest_ = 0;  // the number of our latest XSetInputFocus
     void finishSetUp();
     XIC createIC(Window xid);
     ::Cursor cursorFor(int i);
@@ -110,6 +126,15 @@ private:
     std::map<NativeId, NativeWindow> windows_;
     std::deque<Event> queue_;
     std::bitset<256> keysDown_;  // keycodes whose press went to the layer
+    // Smooth scrolling through XInput2 (x11_input2.cpp): libXi is opened at
+    // the wheel's first notch, and from then on the pointer's events come
+    // through it.
+    std::unique_ptr<Input2, Input2Deleter> input2_;
+    bool input2Tried_ = false;
+    void startInput2();
+    void selectInput2(Window xid);
+    void translateInput2(XEvent &xev);
+    void forgetScrollPositions();
     struct {
         Atom protocols, deleteWindow, wmState, netWmName, netWmIconName, utf8, motifHints,
             netWmIcon, activeWindow, clipboard, targets, text, incoming, incr, netWmPid,

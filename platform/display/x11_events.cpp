@@ -18,6 +18,10 @@ namespace display::x11 {
 
 namespace {
 
+constexpr int kNotch = 120;  // the layer's unit of a wheel's notch
+
+}  // namespace
+
 unsigned modsOf(unsigned state) {
     unsigned mods = 0;
     if (state & ShiftMask) mods |= ModShift;
@@ -25,8 +29,6 @@ unsigned modsOf(unsigned state) {
     if (state & Mod1Mask) mods |= ModAlt;
     return mods;
 }
-
-}  // namespace
 
 uint32_t X11Backend::now() {
     timespec ts;
@@ -109,6 +111,10 @@ int X11Backend::wmState(Window xid) {
 }
 
 void X11Backend::translate(XEvent &xev) {
+    if (xev.type == GenericEvent) {
+        translateInput2(xev);
+        return;
+    }
     if (xev.type == MappingNotify) {
         XRefreshKeyboardMapping(&xev.xmapping);
         return;
@@ -130,20 +136,16 @@ void X11Backend::translate(XEvent &xev) {
     case KeyRelease: translateKey(*w, xev.xkey); break;
     case ButtonPress:
     case ButtonRelease:
-        if (xev.xbutton.button < 1 || xev.xbutton.button > 3) break;
         e.x = xev.xbutton.x, e.y = xev.xbutton.y;
         e.rootX = xev.xbutton.x_root, e.rootY = xev.xbutton.y_root;
-        e.button = xev.xbutton.button;
         e.mods = modsOf(xev.xbutton.state);
-        push(xev.type == ButtonPress ? EventKind::ButtonDown : EventKind::ButtonUp, id, &e);
+        translatePointer(*w, xev.type, xev.xbutton.button, e);
         break;
     case MotionNotify:
         e.x = xev.xmotion.x, e.y = xev.xmotion.y;
         e.rootX = xev.xmotion.x_root, e.rootY = xev.xmotion.y_root;
         e.mods = modsOf(xev.xmotion.state);
-        if (!queue_.empty() && queue_.back().kind == EventKind::Motion && queue_.back().window == id)
-            queue_.pop_back();
-        push(EventKind::Motion, id, &e);
+        translatePointer(*w, MotionNotify, 0, e);
         break;
     case Expose:
         // The layer presents the whole window again, so one is enough.
@@ -154,9 +156,11 @@ void X11Backend::translate(XEvent &xev) {
     case FocusIn:
     case FocusOut: {
         // Grabs (a menu of another client, the window manager's moves) and
-        // the pointer's wanderings do not move the focus.
+        // the pointer's wanderings do not move the focus.  A grab is still
+        // news: a key held through it was not held for us alone.
         const XFocusChangeEvent &f = xev.xfocus;
-        if (f.mode == NotifyGrab || f.mode == NotifyUngrab) break;
+        if (f.mode == NotifyGrab) push(EventKind::Grabbed, id);
+        if (f.mode == NotifyGrab || f.mode == NotifyUngrab || staleFocus(f)) break;
         if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot ||
             f.detail == NotifyDetailNone || f.detail == NotifyInferior)
             break;
@@ -164,6 +168,13 @@ void X11Backend::translate(XEvent &xev) {
         push(xev.type == FocusIn ? kFocusIn : kFocusOut, id);
         break;
     }
+    case LeaveNotify:
+        // Another client took the pointer: the window manager's move by
+        // Alt and drag, which may leave the keyboard alone.
+        if (xev.xcrossing.mode == NotifyGrab) push(EventKind::Grabbed, id);
+        // Out there the wheel may scroll other clients.
+        forgetScrollPositions();
+        break;
     case ClientMessage:
         if (xev.xclient.message_type == atoms_.protocols && xev.xclient.format == 32 &&
             (Atom)xev.xclient.data.l[0] == atoms_.deleteWindow)
@@ -189,6 +200,31 @@ void X11Backend::translate(XEvent &xev) {
     case ConfigureNotify: translateConfigure(*w, xev.xconfigure); break;
     default: break;
     }
+}
+
+// A press, release or motion of the pointer, as the core protocol and
+// XInput2 alike tell it (e: its place and modifiers).
+void X11Backend::translatePointer(NativeWindow &w, int type, unsigned button, Event e) {
+    NativeId id = (NativeId)w.xid;
+    if (type == MotionNotify) {
+        if (!queue_.empty() && queue_.back().kind == EventKind::Motion && queue_.back().window == id)
+            queue_.pop_back();
+        push(EventKind::Motion, id, &e);
+        return;
+    }
+    // Buttons 4 and 5 are the wheel's notches up and down, pressed and
+    // released at once; 6 and 7, a wheel's tilt, have nothing here to
+    // scroll sideways.  The first notch switches on the smooth steps of
+    // the devices that have them.
+    if (button == 4 || button == 5) {
+        e.delta = button == 4 ? kNotch : -kNotch;
+        if (type == ButtonPress) push(EventKind::Wheel, id, &e);
+        if (!input2Tried_) startInput2();
+        return;
+    }
+    if (button < 1 || button > 3) return;
+    e.button = button;
+    push(type == ButtonPress ? EventKind::ButtonDown : EventKind::ButtonUp, id, &e);
 }
 
 // Compositing window managers iconify by WM_STATE alone, leaving the

@@ -29,7 +29,7 @@ constexpr KeyName kKeys[] = {
     {XK_KP_Next, VK_NEXT},      {XK_Shift_L, VK_SHIFT},     {XK_Shift_R, VK_SHIFT},
     {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
     {XK_Alt_R, VK_MENU},        {XK_Meta_L, VK_MENU},       {XK_Meta_R, VK_MENU},
-    {XK_ISO_Level3_Shift, VK_MENU},
+    {XK_ISO_Level3_Shift, VK_MENU}, {XK_Menu, VK_APPS},
     // The punctuation keys of a US keyboard, by the usual OEM codes.
     {XK_semicolon, 0xBA},       {XK_equal, 0xBB},           {XK_comma, 0xBC},
     {XK_minus, 0xBD},           {XK_period, 0xBE},          {XK_slash, 0xBF},

@@ -2,16 +2,20 @@
 // the built-in raster copy the build made (font_baked.h): no library to load,
 // nothing to render.  Any other size or character is rendered by FreeType
 // (font_freetype.h) on its first use and kept with its advance, so
-// measuring and drawing the same labels again costs a table look-up.
+// measuring and drawing the same labels again costs a table look-up.  A
+// character the face's own font lacks is drawn from an installed font
+// that has it (font_fallback.h); only when none has it is it a box.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "font.h"
 #include "font_baked.h"
+#include "font_fallback.h"
 #include "font_freetype.h"
 
 namespace gdi {
@@ -94,6 +98,7 @@ private:
         if (loaded_ == generation) return;
         loaded_ = generation;
         rasterizer_.close();
+        fallbacks_.clear();
         rendered_.clear();
         triedRasterizer_ = false;
         builtIn_ = nullptr;
@@ -138,7 +143,14 @@ private:
         if (found != rendered_.end()) return found->second.glyph;
         Rendered &r = rendered_[codepoint];
         freetype::Bitmap bitmap;
-        if (openRasterizer() && rasterizer_.render(codepoint, bitmap)) {
+        freetype::Rasterizer *from = nullptr;
+        // When no installed font has it either, the face's own box for a
+        // missing character stands for it, as in the built-in copy.
+        if (openRasterizer()) {
+            from = rasterizer_.has(codepoint) ? &rasterizer_ : fallbackFor(codepoint);
+            if (!from) from = &rasterizer_;
+        }
+        if (from && from->render(codepoint, bitmap)) {
             r.pixels = std::move(bitmap.coverage);
             r.glyph = {bitmap.left, bitmap.top, bitmap.width, bitmap.rows, bitmap.advance,
                        r.pixels.data()};
@@ -148,7 +160,31 @@ private:
         return r.glyph;
     }
 
-    // Without a font every character is a hollow box of the average width,
+    // The installed fonts opened so far are asked first, fontconfig only
+    // when none of them has the character.  Each is drawn at the face's
+    // size, on its baseline.
+    freetype::Rasterizer *fallbackFor(uint32_t codepoint) {
+        // Control characters are in no font.
+        if (codepoint < 0x20 || (codepoint >= 0x7F && codepoint < 0xA0)) return nullptr;
+        for (auto &f : fallbacks_)
+            if (f->has(codepoint)) return f.get();
+        fallback::FontFile file;
+        if (fallbacks_.size() >= kMostFallbacks || !fallback::find(codepoint, !source_.proportional, file))
+            return nullptr;
+        auto f = std::make_unique<freetype::Rasterizer>();
+        std::string error;
+        if (!f->openFile(file.path, file.index, source_, currentDpi, error)) {
+            std::fprintf(stderr, "forkopen: %s\n", error.c_str());
+            return nullptr;
+        }
+        // fontconfig's idea of the font's characters and FreeType's may
+        // differ; FreeType draws it.
+        if (!f->has(codepoint)) return nullptr;
+        fallbacks_.push_back(std::move(f));
+        return fallbacks_.back().get();
+    }
+
+    // Without FreeType every character is a hollow box of the average width,
     // so the layout and the text's extent stay what they would be.
     void drawBox(Rendered &r) {
         Glyph &g = r.glyph;
@@ -187,6 +223,10 @@ private:
     bool triedRasterizer_ = false;
     Metrics metrics_;
     freetype::Rasterizer rasterizer_;
+    // Installed fonts for what rasterizer_ lacks; a text in many scripts
+    // opens a few, not one a character.
+    static constexpr size_t kMostFallbacks = 8;
+    std::vector<std::unique_ptr<freetype::Rasterizer>> fallbacks_;
     std::unordered_map<uint32_t, Rendered> rendered_;
 };
 

@@ -52,21 +52,31 @@ FT_Face asFace(void *face) { return static_cast<FT_Face>(face); }
 
 bool Rasterizer::open(const std::string &directory, const FaceFile &source, int dpi,
                       std::string &error) {
+    return openFile(directory + "/" + source.file, 0, source, dpi, error);
+}
+
+bool Rasterizer::openFile(const std::string &path, int index, const FaceFile &source, int dpi,
+                          std::string &error) {
     close();
     const Library *lib = library();
     if (!lib) {
         error = "FreeType (libfreetype.so.6) cannot be loaded";
         return false;
     }
-    std::string path = directory + "/" + source.file;
     FT_Face face = nullptr;
-    if (lib->newFace(lib->handle, path.c_str(), 0, &face) != 0) {
+    if (lib->newFace(lib->handle, path.c_str(), index, &face) != 0) {
         error = "cannot open the font " + path;
         return false;
     }
     face_ = face;
     FT_F26Dot6 size = (source.size64 * dpi + kBaseDpi / 2) / kBaseDpi;
-    lib->setCharSize(face, 0, size, 72, 72);  // at 72 DPI points are pixels
+    // At 72 DPI points are pixels.  A font of fixed bitmap sizes has none
+    // of this size to offer.
+    if (lib->setCharSize(face, 0, size, 72, 72) != 0) {
+        close();
+        error = "the font " + path + " has no size " + std::to_string(size / 64);
+        return false;
+    }
     const FT_Size_Metrics &m = face->size->metrics;
     metrics_ = {};
     metrics_.ascent = static_cast<int>((m.ascender + 63) >> 6);
@@ -88,6 +98,10 @@ bool Rasterizer::open(const std::string &directory, const FaceFile &source, int 
 void Rasterizer::close() {
     if (face_) library()->doneFace(asFace(face_));
     face_ = nullptr;
+}
+
+bool Rasterizer::has(uint32_t codepoint) const {
+    return face_ && library()->charIndex(asFace(face_), codepoint) != 0;
 }
 
 bool Rasterizer::render(uint32_t codepoint, Bitmap &out) {

@@ -50,10 +50,15 @@ public:
     // Opens directory/source.file at its size for the DPI.  False, with
     // the reason in error, when FreeType or the file cannot be had.
     bool open(const std::string &directory, const FaceFile &source, int dpi, std::string &error);
+    // Opens face index of the font file at the source's size for the DPI:
+    // another font drawn as if it were the source's face.
+    bool openFile(const std::string &path, int index, const FaceFile &source, int dpi,
+                  std::string &error);
     void close();
     bool isOpen() const { return face_ != nullptr; }
 
     const Metrics &metrics() const { return metrics_; }
+    bool has(uint32_t codepoint) const;
     // A character the face lacks gets glyph 0, the face's own .notdef box.
     bool render(uint32_t codepoint, Bitmap &out);
 

@@ -225,6 +225,12 @@ extern const RESOURCEDIR resourceDirectory;
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
+// The wheel, which the layer adds: wParam is how far it turned (signed,
+// WHEEL_DELTA a notch, positive away from the user), lParam the pointer's
+// screen position.  DefWindowProc scrolls a window that has a vertical
+// scroll bar and hands the wheel to the parent of one that has none.
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302
@@ -378,6 +384,7 @@ extern const RESOURCEDIR resourceDirectory;
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_APPS 0x5D  // the Menu key
 #define VK_F1 0x70
 #define VK_F4 0x73
 #define VK_F10 0x79

@@ -15,6 +15,7 @@ struct Input {
     MSG msg;
     std::string text;  // what a key types
     bool toFocus = false;
+    bool altTap = false;  // the release of an Alt pressed alone
 };
 
 std::deque<Input> inputs;
@@ -22,6 +23,13 @@ HWND capture = 0;
 bool shiftDown = false, ctrlDown = false, altDown = false, buttonDown = false;
 std::string pendingText;
 UINT pendingKey = 0;
+// Alt pressed and released with nothing in between opens the window's
+// menu.  Anything else while it is down (a key, a click, the wheel, the
+// focus moving, the window manager taking the keyboard or the pointer for
+// a binding of its own) makes it a modifier.  The verdict goes with the
+// release, and holds only while that message is the one taken last.
+bool altAlone = false;
+bool altTapTaken = false;
 
 struct LastClick {
     HWND hwnd = 0;
@@ -80,11 +88,15 @@ WPARAM mouseKeys() {
 }
 
 void pointer(const display::Event &e, Window &top) {
-    int sx = e.rootX, sy = e.rootY;
+    int sx = e.rootX - display::screen().x, sy = e.rootY - display::screen().y;
     HWND target = capture && find(capture) ? capture : childAt(top, e.x, e.y);
     if (!capture && !enabledChain(target)) {
         if (e.kind == display::EventKind::ButtonDown)
             if (HWND popup = modalPopupOf(top.hwnd)) activate(popup, WA_CLICKACTIVE);
+        return;
+    }
+    if (e.kind == display::EventKind::Wheel) {
+        queue(target, WM_MOUSEWHEEL, (WPARAM)(int16_t)e.delta, MAKELPARAM(sx, sy), e.time, sx, sy);
         return;
     }
     if (e.kind == display::EventKind::ButtonDown && e.button == 1 && !top.active && !capture)
@@ -128,19 +140,32 @@ void pointer(const display::Event &e, Window &top) {
 }
 
 void key(const display::Event &e, bool down) {
+    bool repeat = down && e.vk == VK_MENU && altDown;
     if (e.vk == VK_SHIFT) shiftDown = down;
     if (e.vk == VK_CONTROL) ctrlDown = down;
     if (e.vk == VK_MENU) altDown = down;
-    bool alt = (e.mods & display::ModAlt) != 0;
+    bool alt = (e.mods & display::ModAlt) || (e.vk == VK_MENU && down);
+    bool tap = false;
+    if (e.vk == VK_MENU && !down) {
+        tap = altAlone;
+        altAlone = false;
+    } else if (!repeat && down) {
+        altAlone = e.vk == VK_MENU;
+    }
     // The key goes to whatever has the focus when it is taken from the
     // queue: an earlier key may move the focus first.
     HWND target = 0;
-    UINT m = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    // Alt itself and F10, the keys of the menu, are system keys as any key
+    // with Alt is: they reach DefWindowProc past a procedure that takes
+    // every plain key for itself.
+    bool sys = alt || e.vk == VK_MENU || e.vk == VK_F10;
+    UINT m = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     // lParam: a repeat count of one, the context bit for Alt, the
     // transition bit for a release.
     LONG lp = (LONG)(1u | (alt ? 1u << 29 : 0u) | (down ? 0u : 3u << 30));
     queue(target, m, (WPARAM)e.vk, (LPARAM)lp, e.time, 0, 0, down ? std::string(e.text) : std::string());
     inputs.back().toFocus = true;
+    inputs.back().altTap = tap;
 }
 
 }  // namespace
@@ -157,6 +182,11 @@ void translate(const display::Event &e) {
     switch (e.kind) {
     case K::KeyDown: key(e, true); return;
     case K::KeyUp: key(e, false); return;
+    case K::ButtonDown:
+    case K::Wheel:
+    case K::FocusIn:
+    case K::FocusOut:
+    case K::Grabbed: altAlone = false; break;
     default: break;
     }
     if (!top) return;
@@ -164,7 +194,8 @@ void translate(const display::Event &e) {
     switch (e.kind) {
     case K::ButtonDown:
     case K::ButtonUp:
-    case K::Motion: pointer(e, *top); break;
+    case K::Motion:
+    case K::Wheel: pointer(e, *top); break;
     case K::Expose:
         top->dirty = top->surface.bounds();
         break;
@@ -187,7 +218,8 @@ void translate(const display::Event &e) {
         break;
     case K::Configured: {
         int w = top->rect.right - top->rect.left, h = top->rect.bottom - top->rect.top;
-        top->rect = {e.x, e.y, e.x + w, e.y + h};
+        int x = e.x - display::screen().x, y = e.y - display::screen().y;
+        top->rect = {x, y, x + w, y + h};
         break;
     }
     default: break;
@@ -207,6 +239,7 @@ bool takeInput(MSG &msg) {
         }
         if (!find(in.msg.hwnd)) continue;
         msg = in.msg;
+        altTapTaken = in.altTap;
         if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
             pendingText = in.text;
             pendingKey = msg.message;
@@ -218,6 +251,14 @@ bool takeInput(MSG &msg) {
     }
     return false;
 }
+
+bool takeAltTap() {
+    bool was = altTapTaken;
+    altTapTaken = false;
+    return was;
+}
+
+void forgetAltTap() { altAlone = false; }
 
 // TranslateMessage: a key that types text brings WM_CHAR (WM_SYSCHAR with
 // Alt) for each of its bytes, ahead of any further input.

@@ -293,7 +293,8 @@ Outcome mouse(Tracking &t, const MSG &msg) {
 }
 
 Outcome key(Tracking &t, int vk) {
-    if (vk == VK_ESCAPE || vk == VK_MENU) return Outcome::Close;
+    if (vk == VK_MENU) forgetAltTap();  // its release opens nothing again
+    if (vk == VK_ESCAPE || vk == VK_MENU || vk == VK_F10) return Outcome::Close;
     if (vk == VK_DOWN) setHighlight(t.menuWindow, step(popup.highlight, 1));
     else if (vk == VK_UP) setHighlight(t.menuWindow, step(popup.highlight, -1));
     else if (vk == VK_RETURN) {

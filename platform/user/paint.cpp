@@ -107,7 +107,9 @@ void paintFrame(Window &w) {
 
 void ensureNative(Window &w) {
     if (w.native || !display::current()) return;
-    w.native = display::current()->create(w.rect.left, w.rect.top, w.rect.right - w.rect.left,
+    const display::Rect &screen = display::screen();
+    w.native = display::current()->create(screen.x + w.rect.left, screen.y + w.rect.top,
+                                          w.rect.right - w.rect.left,
                                           w.rect.bottom - w.rect.top, w.text);
     if (w.cls && w.cls->wc.hIcon) giveIcon(w.native, w.cls->wc.hIcon);
     Window *owner = find(w.owner);

@@ -315,7 +315,10 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
             resizeSurface(*w);
             invalidateAll(*w);
         }
-        if (w->native) display::current()->move(w->native, x, y, width, height);
+        if (w->native) {
+            const display::Rect &screen = display::screen();
+            display::current()->move(w->native, screen.x + x, screen.y + y, width, height);
+        }
     } else if (Window *p = find(w->parent)) {
         if (w->visible) {
             invalidateClient(*p, &old, true);
@@ -430,8 +433,10 @@ int GetSystemMetrics(int index) {
     const look::Metrics &m = look::metrics();
     display::Backend *b = display::current();
     switch (index) {
-    case SM_CXSCREEN: return b ? b->screenWidth() : 640;
-    case SM_CYSCREEN: return b ? b->screenHeight() : 480;
+    // One monitor, not the whole of a screen that spans several: what is
+    // centred on it is centred before the user's eyes.
+    case SM_CXSCREEN: return b ? display::screen().w : 640;
+    case SM_CYSCREEN: return b ? display::screen().h : 480;
     case SM_CXVSCROLL: return m.scrollWidth;
     case SM_CYHSCROLL: return m.scrollWidth;
     case SM_CYCAPTION: return m.caption + m.border;

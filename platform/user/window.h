@@ -117,6 +117,11 @@ void translate(const display::Event &e);
 bool takeInput(MSG &msg);
 bool hasInput();
 void noteKeyMessage(const MSG &msg);
+// True once for the WM_SYSKEYUP of an Alt pressed and released alone, if it
+// is the input message taken last: that release opens the window's menu.
+bool takeAltTap();
+// An Alt press that a menu took to close itself opens nothing on release.
+void forgetAltTap();
 
 // Non-client area (nonclient.cpp).
 LRESULT hitTest(Window &w, int screenX, int screenY);

@@ -6,6 +6,12 @@
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/forkopen-e2e.XXXXXX")
 export E2E_TMP
+# A home of the test's own: whatever the programs write for the desktop (the
+# sync's mimeapps.list, MIME types and claims) stays in it, and the tester's
+# own associations are never touched.  A test may point these elsewhere.
+export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
+unset XDG_CURRENT_DESKTOP
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 _e2e_xvfb=""
 
 # cleanup: stops Xvfb and the script's background jobs, removes $E2E_TMP (runs on exit).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The typical run with real programs: LETTER.DOC with two programs, chosen
 # by letter, by the arrows and Enter, by Space and by a click; Escape; a
-# program that does not exist; file names that a shell would mangle.
+# program that does not exist, then another choice; file names that a
+# shell would mangle.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
@@ -55,17 +56,34 @@ expect_args write 'D:\DOCS\LETTER.DOC'
 run_case 'D:\DOCS\LETTER.DOC' Escape
 [[ ! -e "$E2E_TMP/notepad.args" && ! -e "$E2E_TMP/write.args" ]] || fail "Escape started a program"
 
-# A program that does not exist: the error box, then the end.
-forkopen 'NOTES.TXT' &
-pid=$!
-id=$(wait_window "forkopen -- NOTES.TXT")
-send_keys "$id" n
-box=$(wait_window "Forkopen Error")
-screenshot "$E2E_TMP/error.png"
-send_keys "$box" Return
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "forkopen ended with $rc after the error box"
+# A program that does not exist: the error box (and standard error), then
+# the menu again, the focus on the program that failed; another choice
+# starts, and ends the run with 0.  Escape instead ends it with 1: nothing
+# was started.
+for then in w Escape; do
+  rm -f "$E2E_TMP"/*.args
+  forkopen 'NOTES.TXT' 2>"$E2E_TMP/stderr" &
+  pid=$!
+  id=$(wait_window "forkopen -- NOTES.TXT")
+  send_keys "$id" n
+  box=$(wait_window "Forkopen Error")
+  [[ $then == w ]] && screenshot "$E2E_TMP/error.png"
+  send_keys "$box" Return
+  wait_gone "$box"
+  kill -0 "$pid" 2>/dev/null || fail "forkopen ended after the error box"
+  send_keys "$id" "$then"
+  rc=0
+  wait_exit "$pid" || rc=$?
+  grep -qx 'forkopen: Exec of "nosuchprogram" failed. Check program name and PATH of "nosuchprogram".' \
+    "$E2E_TMP/stderr" || fail "standard error got: $(cat "$E2E_TMP/stderr")"
+  if [[ $then == w ]]; then
+    [[ $rc == 0 ]] || fail "forkopen ended with $rc after the second choice"
+    expect_args write 'NOTES.TXT'
+  else
+    [[ $rc == 1 ]] || fail "forkopen ended with $rc after the error box and Escape"
+    [[ ! -e "$E2E_TMP/write.args" ]] || fail "Escape started a program"
+  fi
+done
 
 # Names a shell would take apart arrive whole, as one argument.
 odd="$E2E_TMP/it's a \$HOME; \`rm\` -rf.doc"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
+#include "display/x11_scroll.h"
 
 // Xlib's macros would spoil these names of the layer's event kinds (and
 // gtest's names, which is why it comes first).
@@ -56,7 +57,8 @@ std::string keyName(unsigned vk) {
     static const std::map<unsigned, const char *> names = {
         {0x08, "Back"},  {0x09, "Tab"},   {0x0D, "Return"}, {0x10, "Shift"}, {0x11, "Ctrl"},
         {0x12, "Alt"},   {0x1B, "Esc"},   {0x20, "Space"},  {0x22, "Next"},  {0x24, "Home"},
-        {0x25, "Left"},  {0x2E, "Del"},   {0x73, "F4"},     {0x7B, "F12"},   {0xBD, "Minus"}};
+        {0x25, "Left"},  {0x2E, "Del"},   {0x73, "F4"},     {0x7B, "F12"},   {0xBD, "Minus"},
+        {0x79, "F10"},   {0x5D, "Menu"}};
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, (char)vk);
     auto it = names.find(vk);
     if (it != names.end()) return it->second;
@@ -82,8 +84,8 @@ std::string describe(const Event &e) {
     switch (e.kind) {
     case K::KeyDown: return "down " + keyName(e.vk) + modNames(e.mods) + " '" + e.text + "'";
     case K::KeyUp: return "up " + keyName(e.vk) + modNames(e.mods);
-    case K::ButtonDown: return "press " + std::to_string(e.button) + at();
-    case K::ButtonUp: return "release " + std::to_string(e.button) + at();
+    case K::ButtonDown: return "press " + std::to_string(e.button) + modNames(e.mods) + at();
+    case K::ButtonUp: return "release " + std::to_string(e.button) + modNames(e.mods) + at();
     case K::Motion: return "motion" + at();
     case kExpose: return "expose";
     case kFocusIn: return "focus in";
@@ -92,6 +94,8 @@ std::string describe(const Event &e) {
     case K::Iconified: return "iconified";
     case K::Restored: return "restored";
     case K::Configured: return "configured " + std::to_string(e.x) + "," + std::to_string(e.y);
+    case K::Wheel: return "wheel " + std::to_string(e.delta) + at();
+    case K::Grabbed: return "grabbed";
     }
     return "?";
 }
@@ -434,6 +438,8 @@ TEST(Input, KeysArriveWithCodeModifiersAndText) {
         {{XK_Next}, {"down Next ''", "up Next"}},
         {{XK_F4}, {"down F4 ''", "up F4"}},
         {{XK_F12}, {"down F12 ''", "up F12"}},
+        {{XK_F10}, {"down F10 ''", "up F10"}},
+        {{XK_Menu}, {"down Menu ''", "up Menu"}},
     };
     for (const KeyCase &c : cases) {
         chord(c.chord);
@@ -487,14 +493,83 @@ TEST(Input, ClickAfterMotionThatFolds) {
     auto got = collect(*s.backend, [](const Event &e) { return e.kind == K::ButtonUp; });
     EXPECT_EQ(lines(got), (std::vector<std::string>{"motion 30,38 (80,98)", "press 1 30,38 (80,98)",
                                                     "release 1 30,38 (80,98)"}));
-    // The wheel is no button of the layer's.
-    XTestFakeButtonEvent(xdpy, 4, True, 0);
-    XTestFakeButtonEvent(xdpy, 4, False, 0);
-    XTestFakeButtonEvent(xdpy, 3, True, 0);
-    XTestFakeButtonEvent(xdpy, 3, False, 0);
+    // The wheel is no button of the layer's: a notch up (4) or down (5)
+    // is one wheel event, and its tilt (6, 7) nothing.
+    for (unsigned button : {4, 5, 6, 7, 3}) {
+        XTestFakeButtonEvent(xdpy, button, True, 0);
+        XTestFakeButtonEvent(xdpy, button, False, 0);
+    }
     syncInput();
     EXPECT_EQ(settle(*s.backend, s.id),
-              (std::vector<std::string>{"press 3 30,38 (80,98)", "release 3 30,38 (80,98)"}));
+              (std::vector<std::string>{"wheel 120 30,38 (80,98)", "wheel -120 30,38 (80,98)",
+                                        "press 3 30,38 (80,98)", "release 3 30,38 (80,98)"}));
+}
+
+// The first notch opens XInput2, whose events then replace the core
+// protocol's for the pointer: the clicks, the motion and the notches after
+// it must still come, each as before.
+TEST(Input, AfterTheFirstNotchThePointerComesThroughXInput2AsBefore) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    XTestFakeMotionEvent(xdpy, DefaultScreen(xdpy), 80, 98, 0);
+    XTestFakeButtonEvent(xdpy, 4, True, 0);
+    XTestFakeButtonEvent(xdpy, 4, False, 0);
+    syncInput();
+    EXPECT_EQ(settle(*s.backend, s.id), (std::vector<std::string>{"motion 30,38 (80,98)", "wheel 120 30,38 (80,98)"}));
+    XTestFakeMotionEvent(xdpy, DefaultScreen(xdpy), 90, 100, 0);
+    for (unsigned button : {1, 5, 7, 3}) {
+        XTestFakeButtonEvent(xdpy, button, True, 0);
+        XTestFakeButtonEvent(xdpy, button, False, 0);
+    }
+    XTestFakeKeyEvent(xdpy, XKeysymToKeycode(xdpy, XK_Shift_L), True, 0);
+    XTestFakeButtonEvent(xdpy, 1, True, 0);
+    XTestFakeButtonEvent(xdpy, 1, False, 0);
+    XTestFakeKeyEvent(xdpy, XKeysymToKeycode(xdpy, XK_Shift_L), False, 0);
+    syncInput();
+    std::vector<std::string> got = settle(*s.backend, s.id);
+    std::vector<std::string> pointer;
+    for (const std::string &line : got)
+        if (line.rfind("down", 0) != 0 && line.rfind("up", 0) != 0) pointer.push_back(line);
+    EXPECT_EQ(pointer, (std::vector<std::string>{"motion 40,40 (90,100)", "press 1 40,40 (90,100)",
+                                                 "release 1 40,40 (90,100)", "wheel -120 40,40 (90,100)",
+                                                 "press 3 40,40 (90,100)", "release 3 40,40 (90,100)",
+                                                 "press 1+shift 40,40 (90,100)",
+                                                 "release 1+shift 40,40 (90,100)"}));
+}
+
+// A smooth device's axis: its position grows as it scrolls down, by its
+// increment a notch; the layer counts 120 a notch, up positive.
+TEST(Input, SmoothStepsBecomeTheirShareOfANotch) {
+    struct Case {
+        const char *name;
+        double increment;
+        std::vector<double> positions;
+        std::vector<int> deltas;
+    };
+    const Case cases[] = {
+        {"the first position only sets where it is", 15, {100}, {0}},
+        {"a notch down", 15, {100, 115}, {0, -120}},
+        {"a notch up", 15, {100, 85}, {0, 120}},
+        {"a third of a notch", 15, {0, 5, 10, 15}, {0, -40, -40, -40}},
+        {"two notches at once", 1, {3, 5}, {0, -240}},
+        {"an inverted axis", -15, {100, 115}, {0, 120}},
+        {"no increment scrolls nothing", 0, {0, 50}, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        display::x11::ScrollAxis axis;
+        axis.number = 3;
+        axis.increment = c.increment;
+        std::vector<int> got;
+        for (double p : c.positions) got.push_back(display::x11::scrollDelta(axis, p));
+        EXPECT_EQ(got, c.deltas) << c.name;
+    }
+    // Forgotten (the pointer left), the next position starts afresh.
+    display::x11::ScrollAxis axis;
+    axis.increment = 10;
+    display::x11::scrollDelta(axis, 0);
+    axis.known = false;
+    EXPECT_EQ(display::x11::scrollDelta(axis, 500), 0);
+    EXPECT_EQ(display::x11::scrollDelta(axis, 510), -120);
 }
 
 TEST(Window, MovesAndReportsOnlyMovesByOthers) {
@@ -540,13 +615,59 @@ TEST(Window, FocusComesAndGoesButNotForGrabs) {
     EXPECT_EQ(settle(*b, id), std::vector<std::string>{"focus in"});
     EXPECT_EQ(focused(), (Window)id);
 
-    // Another client's grab (a menu, say) leaves the focus where it is.
+    // Another client's grab (a menu, say) leaves the focus where it is,
+    // but the layer hears that the keyboard, or the pointer over the
+    // window, was taken: a key held meanwhile was not held for it alone.
     XGrabKeyboard(xdpy, other, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XUngrabKeyboard(xdpy, CurrentTime);
     XSync(xdpy, False);
-    EXPECT_EQ(settle(*b, id), std::vector<std::string>{});
+    EXPECT_EQ(settle(*b, id), std::vector<std::string>{"grabbed"});
+    XTestFakeMotionEvent(xdpy, DefaultScreen(xdpy), 100, 100, 0);
+    syncInput();
+    XGrabPointer(xdpy, other, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XUngrabPointer(xdpy, CurrentTime);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*b, id), (std::vector<std::string>{"motion 50,40 (100,100)", "grabbed"}));
     XDestroyWindow(xdpy, other);
     XSync(xdpy, False);
+}
+
+// Two windows shown one after the other before the events are read: the
+// first one's FocusIn, made before the second took the focus, is history
+// and is not handed on (acting on it would take the focus back).
+TEST(Window, AFocusInOlderThanTheLatestFocusRequestIsLetGo) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    NativeId first = b->create(50, 60, 200, 100, "First");
+    NativeId second = b->create(100, 120, 200, 100, "Second");
+    b->map(first, false);
+    b->map(second, false);
+    EXPECT_EQ(b->clipboardText(), "");
+    sendClose(second);
+    auto got = collect(*b, [&](const Event &e) { return e.kind == K::CloseRequest; });
+    std::vector<std::string> focusIns;
+    for (const Event &e : got)
+        if (e.kind == kFocusIn) focusIns.push_back(e.window == first ? "first" : "second");
+    EXPECT_EQ(focusIns, std::vector<std::string>{"second"});
+    EXPECT_EQ(focused(), (Window)second);
+}
+
+// The monitors as RandR tells them (Xvfb's one, the whole screen), and the
+// pointer where it was put.
+TEST(Open, MonitorsAndThePointer) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    auto monitors = b->monitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    EXPECT_EQ(monitors[0].rect.x, 0);
+    EXPECT_EQ(monitors[0].rect.w, b->screenWidth());
+    EXPECT_EQ(monitors[0].rect.h, b->screenHeight());
+    XWarpPointer(xdpy, None, DefaultRootWindow(xdpy), 0, 0, 0, 0, 123, 45);
+    XSync(xdpy, False);
+    int x = 0, y = 0;
+    ASSERT_TRUE(b->pointer(x, y));
+    EXPECT_EQ(x, 123);
+    EXPECT_EQ(y, 45);
 }
 
 TEST(Window, ExposuresFoldIntoOne) {

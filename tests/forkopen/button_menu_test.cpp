@@ -236,9 +236,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "Associate menu to add some."}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
 
-TEST(ButtonMenu, AFailedStartIsReportedAndStillCloses) {
+// A start that fails is told in a box and on standard error; then the
+// menu is back, with the focus on the button that failed, and another
+// program can be chosen.
+TEST(ButtonMenu, AFailedStartLeavesTheMenuForASecondChoice) {
     Scenario s("[forkopen]\nDOC=NOSUCHPROGRAM.EXE WRITE.EXE\n");
+    s.recorder("write");
     HCURSOR before = 0;
+    const std::string message =
+        "Exec of \"NOSUCHPROGRAM.EXE\" failed. Check program name and PATH of \"NOSUCHPROGRAM.EXE\".";
+    testing::internal::CaptureStderr();
     s.then([&] {
         before = SetCursor(LoadCursor(0, IDC_ARROW));
         SetCursor(before);
@@ -247,17 +254,157 @@ TEST(ButtonMenu, AFailedStartIsReportedAndStillCloses) {
     s.then([&] {
         HWND box = Scenario::topBox();
         ASSERT_TRUE(box);
-        EXPECT_EQ(Scenario::text(box), "Forkopen Error");
-        EXPECT_NE(Scenario::boxText(box).find("Exec of \"NOSUCHPROGRAM.EXE\" failed. Check program name and PATH "
-                                               "of \"NOSUCHPROGRAM.EXE\"."),
-                  std::string::npos);
+        EXPECT_TRUE(Scenario::isMessageBox(box, "Forkopen Error", message)) << Scenario::boxText(box);
         // The hourglass is gone before the message shows.
         HCURSOR now = SetCursor(before);
         EXPECT_EQ(now, before);
         s.key(VK_RETURN);
     });
+    s.then([&] {
+        EXPECT_EQ(Scenario::topBox(), (HWND)0);
+        EXPECT_TRUE(IsWindowVisible(Scenario::mainWindow()));
+        EXPECT_EQ(focusedSlot(), 0);
+        Scenario::nothingStarted();
+        s.key(VK_DOWN);
+        s.key(VK_RETURN);
+    });
+    // A program was started in the end: the run succeeded.
     EXPECT_EQ(s.run("LETTER.DOC"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "forkopen: " + message + "\n");
+    EXPECT_EQ(s.started("write"), (std::vector<std::string>{"LETTER.DOC"}));
 }
+
+struct EndCase {
+    const char *name;
+    const char *profile;
+    std::vector<std::pair<unsigned, unsigned>> keys;  // vk, mods
+    int focusAfterBox;  // the slot with the focus once the box is gone
+    int exitCode;
+};
+void PrintTo(const EndCase &c, std::ostream *os) { *os << c.name; }
+
+class AfterAFailedStart : public ::testing::TestWithParam<EndCase> {};
+
+// One key a step.  When the step finds the failure's box, it dismisses
+// it, and the step after looks at the focus before the next key goes in.
+TEST_P(AfterAFailedStart, TheExitCodeTellsWhetherAProgramStarted) {
+    const EndCase &c = GetParam();
+    Scenario s(c.profile);
+    s.recorder("write");
+    int boxes = 0;
+    size_t next = 0;
+    std::function<void()> step = [&] {
+        if (HWND box = Scenario::topBox()) {
+            EXPECT_TRUE(Scenario::isMessageBox(box, "Forkopen Error",
+                                               "Exec of \"nosuch\" failed. Check program name and PATH of \"nosuch\"."))
+                << Scenario::boxText(box);
+            boxes++;
+            s.key(VK_RETURN);
+            s.then([&] {
+                EXPECT_EQ(focusedSlot(), c.focusAfterBox);
+                step();
+            });
+            return;
+        }
+        if (next < c.keys.size()) {
+            auto [vk, mods] = c.keys[next++];
+            s.key(vk, mods);
+            s.then(step);
+        }
+    };
+    s.then(step);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.run("LETTER.DOC"), c.exitCode);
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonMenu, AfterAFailedStart,
+    ::testing::Values(
+        EndCase{"EscapeAfterIt", "[forkopen]\nDOC=nosuch write\n", {{VK_RETURN, 0}, {VK_ESCAPE, 0}}, 0, 1},
+        EndCase{"AltF4AfterIt", "[forkopen]\nDOC=nosuch write\n", {{VK_RETURN, 0}, {VK_F4, display::ModAlt}}, 0, 1},
+        // Chosen by its letter from another button: the focus goes to the
+        // one that failed.
+        EndCase{"ByItsLetter", "[forkopen]\nDOC=write nosuch\n", {{'N', 0}, {VK_ESCAPE, 0}}, 1, 1},
+        EndCase{"ThenAnotherStarts", "[forkopen]\nDOC=nosuch write\n", {{VK_RETURN, 0}, {'W', 0}}, 0, 0}),
+    [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
+
+class EmptyMenu : public ::testing::TestWithParam<MessageCase> {};
+
+// After either message the window has no button: Escape closes it, with
+// nothing started and nothing failed.
+TEST_P(EmptyMenu, EscapeClosesIt) {
+    Scenario s(GetParam().profile);
+    s.then([&] {
+        HWND box = Scenario::topBox();
+        ASSERT_TRUE(box);
+        EXPECT_NE(Scenario::boxText(box).find(GetParam().text), std::string::npos) << Scenario::boxText(box);
+        s.key(VK_RETURN);
+    });
+    s.then([&] {
+        ASSERT_TRUE(IsWindowVisible(Scenario::mainWindow()));
+        ASSERT_EQ(Scenario::topBox(), (HWND)0);
+        s.key(VK_ESCAPE);
+    });
+    EXPECT_EQ(s.run(GetParam().commandLine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonMenu, EmptyMenu,
+    ::testing::Values(MessageCase{"NotListed", "[forkopen]\nTXT=a b\n", "LETTER.DOC", "This file's suffix"},
+                      MessageCase{"NoPrograms", "[forkopen]\nDOC=\r\r\n", "LETTER.DOC", "No programs"}),
+    [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
+
+struct CharacterCase {
+    const char *name;
+    const char *profile;
+    std::vector<std::string> typed;  // each as the keyboard types it
+    int focus;                       // the slot with the focus after them; -1: a launch
+    const char *program;             // the recorder that must have started, if any
+};
+void PrintTo(const CharacterCase &c, std::ostream *os) { *os << c.name; }
+
+class TypedCharacters : public ::testing::TestWithParam<CharacterCase> {};
+
+// A first character beyond A to Z is reached by typing it: one label that
+// begins with it launches, several are stepped through; it equals only
+// itself.
+TEST_P(TypedCharacters, ChooseByTheSameRuleAsLetters) {
+    const CharacterCase &c = GetParam();
+    Scenario s(c.profile);
+    for (const char *p : {"\xC3\xA9" "diteur", "\xC3\xA9" "macs", "ecrire", "write", "\xC3\x89" "diteur", "\xE9" "diteur"})
+        s.recorder(p);
+    s.then([&] {
+        for (const std::string &t : c.typed) s.type(t);
+    });
+    if (c.focus >= 0)
+        s.then([&] {
+            EXPECT_EQ(focusedSlot(), c.focus);
+            s.key(VK_ESCAPE);
+        });
+    EXPECT_EQ(s.run("LETTER.DOC"), 0);
+    if (c.program) {
+        EXPECT_EQ(s.started(c.program), (std::vector<std::string>{"LETTER.DOC"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonMenu, TypedCharacters,
+    ::testing::Values(
+        CharacterCase{"OneLabelLaunches", "[forkopen]\nDOC=write \xC3\xA9" "diteur\n", {"\xC3\xA9"}, -1,
+                      "\xC3\xA9" "diteur"},
+        CharacterCase{"SeveralAreSteppedThrough",
+                      "[forkopen]\nDOC=\xC3\xA9" "diteur ecrire \xC3\xA9macs\n", {"\xC3\xA9"}, 2, nullptr},
+        CharacterCase{"AndWrapRound", "[forkopen]\nDOC=\xC3\xA9" "diteur ecrire \xC3\xA9macs\n",
+                      {"\xC3\xA9", "\xC3\xA9"}, 0, nullptr},
+        // No case folding beyond a to z: e is not \xC3\xA9, \xC3\xA9 is not \xC3\x89.
+        CharacterCase{"AnEIsNotAnAccentedE", "[forkopen]\nDOC=\xC3\xA9" "diteur write\n", {"e"}, 0, nullptr},
+        CharacterCase{"NoUpperCaseBeyondZ", "[forkopen]\nDOC=write \xC3\x89" "diteur\n", {"\xC3\xA9"}, 0, nullptr},
+        // A label in an 8-bit code page shows its byte as the Latin-1
+        // letter, and is typed as that letter.
+        CharacterCase{"ALatin1Label", "[forkopen]\nDOC=write \xE9" "diteur\n", {"\xC3\xA9"}, -1, "\xE9" "diteur"}),
+    [](const ::testing::TestParamInfo<CharacterCase> &info) { return std::string(info.param.name); });
 
 TEST(ButtonMenu, AClickOnTheSecondButtonLaunchesIt) {
     Scenario s(kThree);

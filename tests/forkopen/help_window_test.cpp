@@ -194,20 +194,26 @@ struct Position {
 constexpr Position top(int lines, int pages = 0) { return Position{false, lines, pages}; }
 constexpr Position end(int lines = 0, int pages = 0) { return Position{true, lines, pages}; }
 
+enum class By { Key, Bar, Wheel };
+
 struct ScrollCase {
     const char *name;
     Position start;
-    bool byKey;
+    By by;
     unsigned keyOrCode;
-    int thumb;
+    int amount;  // the thumb's position, or how far the wheel turned
     Position expected;
 };
 
 ScrollCase byKey(const char *name, Position start, unsigned vk, Position expected) {
-    return ScrollCase{name, start, true, vk, 0, expected};
+    return ScrollCase{name, start, By::Key, vk, 0, expected};
 }
 ScrollCase byBar(const char *name, Position start, unsigned code, int thumb, Position expected) {
-    return ScrollCase{name, start, false, code, thumb, expected};
+    return ScrollCase{name, start, By::Bar, code, thumb, expected};
+}
+// Over the middle of the text, three lines a notch of WHEEL_DELTA.
+ScrollCase byWheel(const char *name, Position start, int delta, Position expected) {
+    return ScrollCase{name, start, By::Wheel, 0, delta, expected};
 }
 
 class HelpScroll : public ::testing::TestWithParam<ScrollCase> {};
@@ -228,8 +234,16 @@ TEST_P(HelpScroll, MovesByLinePageThumbOrToTheEndsWithinTheClamps) {
         expected = c.expected.in(w);
         presentsBefore = s.presents(w);
         before = s.clientPixels(w);
-        if (c.byKey) s.key(c.keyOrCode);
-        else SendMessage(w, WM_VSCROLL, c.keyOrCode, MAKELONG((WORD)c.thumb, 0));
+        if (c.by == By::Key) {
+            s.key(c.keyOrCode);
+        } else if (c.by == By::Wheel) {
+            RECT r;
+            GetClientRect(w, &r);
+            POINT p = s.screen.screenPoint(w, r.right / 2, r.bottom / 2);
+            s.screen.screen->wheel(p.x, p.y, c.amount);
+        } else {
+            SendMessage(w, WM_VSCROLL, c.keyOrCode, MAKELONG((WORD)c.amount, 0));
+        }
     });
     s.then([&] {
         HWND w = helpWindow;
@@ -279,7 +293,13 @@ INSTANTIATE_TEST_SUITE_P(
                       byBar("EndScroll", top(5), SB_ENDSCROLL, 0, top(5)),
                       byBar("UnknownCode", top(5), 0x8001, 0, top(5)),
                       byKey("LeftArrow", top(5), VK_LEFT, top(5)),
-                      byKey("Letter", top(5), 'A', top(5))),
+                      byKey("Letter", top(5), 'A', top(5)),
+                      byWheel("WheelNotchDown", top(0), -WHEEL_DELTA, top(3)),
+                      byWheel("WheelTwoNotchesUp", top(10), 2 * WHEEL_DELTA, top(4)),
+                      byWheel("WheelSmoothStepOfALine", top(0), -WHEEL_DELTA / 3, top(1)),
+                      byWheel("WheelUpStopsAtTheTop", top(1), WHEEL_DELTA, top(0)),
+                      byWheel("WheelDownAtTheEnd", end(), -WHEEL_DELTA, end()),
+                      byWheel("WheelLessThanALine", top(5), -WHEEL_DELTA / 6, top(5))),
     [](const ::testing::TestParamInfo<ScrollCase> &info) { return std::string(info.param.name); });
 
 // ----------------------------------------------------------- its life

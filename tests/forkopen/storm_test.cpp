@@ -38,7 +38,7 @@ const T &oneOf(Rng &rng, const T (&items)[N]) {
 const char *const kSuffixes[] = {"doc", "DOC", "txt", "h", "pcx", "bat", "\xC3\xA9", "\xE2\x82\xAC",
                                  "b\\c", "html", "x", ""};
 // "rec" is a recorder on PATH; the rest do not exist, so a launch of one
-// shows the failure box and ends the run all the same.
+// shows the failure box and leaves the menu for another choice.
 const char *const kPrograms[] = {"rec", "nosuch-a", "D:\\WIN\\NOSUCH.EXE", "E:nosuch.pif",
                                  "/nonexistent/prog", "\xC4\x89" "apelo.exe", "wp51-286.pif",
                                  "a-program-name-far-longer-than-any-button-would-like.exe", ".EXE",
@@ -368,14 +368,17 @@ TEST_P(Storm_, KeepsItsStateAndTheProfile) {
 
     signal(SIGALRM, watchdog);
     alarm(kWatchdogSeconds);
+    testing::internal::CaptureStderr();
     int result = s.run(commandLine.c_str());
+    bool startFailed = testing::internal::GetCapturedStderr().find("forkopen: Exec of ") != std::string::npos;
     alarm(0);
 
     Figures &f = storm.figures;
     if (f.events < kEvents)
         f.ending = Scenario::launches().empty() ? "the program closed (a close, or a launch that failed)" : "it launched the recorder";
     storm.checkInvariants();
-    EXPECT_EQ(result, 0);
+    // Non-zero only when a start failed and none succeeded after it.
+    EXPECT_EQ(result, startFailed && Scenario::launches().empty() ? 1 : 0);
     std::printf("storm %u: %s after %d events (+%d to shut down); came up: help %d, Associate %d, "
                 "other boxes %d; profile writes %d; command line \"%s\"\n",
                 seed, f.ending.c_str(), f.events, f.shutdownSteps, f.helpOpened, f.dialogsSeen, f.boxesSeen,

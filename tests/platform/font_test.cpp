@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -302,6 +304,46 @@ TEST_F(FontTest, MissingFontFilesFallBackToBoxes) {
         EXPECT_FALSE(inkBox(drawn(Face::System, "abc")).empty());
     }
     EXPECT_NE(measure(Face::System, "iii"), measure(Face::System, "WWW"));
+}
+
+// A character beyond the faces' own fonts is drawn from an installed font
+// that has it (the test command installs a CJK one), in both faces and at
+// any DPI; one no font has is the face's box for a missing character.
+// Both are measured as drawn.
+TEST_F(FontTest, CharactersTheFacesLackComeFromAnInstalledFont) {
+    const std::string han = "\xe4\xb8\xad", nobody = "\xf4\x8f\xbf\xbd";  // U+4E2D, U+10FFFD
+    for (int dpi : {96, 110, 144}) {
+        for (Face face : {Face::System, Face::Fixed}) {
+            SCOPED_TRACE(testing::Message() << (face == Face::System ? "system" : "fixed") << " at " << dpi);
+            Font::setDpi(dpi);
+            Surface box = drawn(face, nobody), glyph = drawn(face, han);
+            int boxWidth = measure(face, nobody), glyphWidth = measure(face, han);
+            // Ideographs are square: wider than the box, a Latin letter's.
+            EXPECT_GT(glyphWidth, boxWidth);
+            Box ink = inkBox(glyph);
+            ASSERT_FALSE(ink.empty());
+            EXPECT_LE(ink.right, 2 + glyphWidth + 1);
+            EXPECT_FALSE(glyph.pixels == box.pixels);
+            // The box is a hollow frame; the ideograph has strokes inside.
+            int inside = 0;
+            for (int y = ink.top + 1; y < ink.bottom - 1; y++)
+                for (int x = ink.left + 1; x < ink.right - 1; x++) inside += glyph.at(x, y) != kPaper;
+            EXPECT_GT(inside, glyphWidth);
+        }
+    }
+}
+
+// fontconfig is for the characters the faces lack: Latin-1 text at a
+// built-in DPI, and text that the faces' own font has, load none of it.
+TEST_F(FontTest, FontconfigIsLoadedOnlyForAMissingCharacter) {
+    auto loaded = [] { return dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+    ASSERT_FALSE(loaded());
+    Font::setDpi(96);
+    drawn(Face::System, "forkopen -- caf\xc3\xa9.doc");
+    drawn(Face::Fixed, "\xe2\x82\xac and \xce\xb1\xce\xb2");  // the euro, Greek: DejaVu has them
+    EXPECT_FALSE(loaded());
+    drawn(Face::System, "\xe4\xb8\xad");
+    EXPECT_TRUE(loaded());
 }
 
 }  // namespace

@@ -32,10 +32,13 @@ struct HeadlessScreen {
         user::Window *w = user::topLevelOf(hwnd);
         return w ? w->native : 0;
     }
-    // A point of a window's client area, in screen coordinates.
+    // A point of a window's client area on the backend's screen (which is
+    // the layer's screen moved to the monitor the layer uses).
     POINT screenPoint(HWND hwnd, int x, int y) {
         POINT p{x, y};
         ClientToScreen(hwnd, &p);
+        p.x += display::screen().x;
+        p.y += display::screen().y;
         return p;
     }
     void clickClient(HWND hwnd, int x, int y) {
