@@ -96,6 +96,8 @@ wl_drag() {
     echo "move $(($3 / 10)) $(($4 / 10))" >&8
     sleep 0.02
   done
+  # The helper's last step must reach sway before swaymsg's release does.
+  sleep 0.2
   swaymsg seat - cursor release button1 >/dev/null
 }
 
