@@ -117,6 +117,9 @@ public:
     void pointerLeave(wl_surface *surface);
     void pointerMotion(wl_fixed_t x, wl_fixed_t y);
     void pointerButton(uint32_t serial, uint32_t button, bool down);
+    void wheelSmooth(wl_fixed_t value) { wheelSmooth_ += wl_fixed_to_double(value); }
+    void wheelNotches(int notches) { wheelNotches_ += notches; }
+    void pointerFrame();
     void offer(wl_data_offer *offer, const char *type);
     void selection(wl_data_offer *offer);
     void sendClipboard(const char *type, int fd);
@@ -134,7 +137,7 @@ private:
     Buffer *freeBuffer(NativeWindow &w, int width, int height);
     void commit(NativeWindow &w, Buffer *b, const Rect &damage);
     void push(EventKind kind, NativeId id, const Event *from = nullptr);
-    void pushPointer(EventKind kind, unsigned button);
+    void pushPointer(EventKind kind, unsigned button, int delta = 0);
     void dispatch(int timeoutMs);
     void fail();
     void repeat();
@@ -189,6 +192,8 @@ private:
     NativeId pointerWindow_ = 0;
     uint32_t enterSerial_ = 0;
     int pointerX_ = 0, pointerY_ = 0;
+    int wheelNotches_ = 0;      // this frame's turn of the wheel
+    double wheelSmooth_ = 0;
     const CursorLibrary *cursorLib_ = nullptr;
     wl_cursor_theme *cursorTheme_ = nullptr;
     wl_surface *cursorSurface_ = nullptr;

@@ -51,11 +51,15 @@ const wl_pointer_listener kPointer = {
     [](void *data, wl_pointer *, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
         self(data)->pointerButton(serial, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
     },
-    [](void *, wl_pointer *, uint32_t, uint32_t, wl_fixed_t) {},
-    [](void *, wl_pointer *) {},
+    [](void *data, wl_pointer *, uint32_t, uint32_t axis, wl_fixed_t value) {
+        if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) self(data)->wheelSmooth(value);
+    },
+    [](void *data, wl_pointer *) { self(data)->pointerFrame(); },
     [](void *, wl_pointer *, uint32_t) {},
     [](void *, wl_pointer *, uint32_t, uint32_t) {},
-    [](void *, wl_pointer *, uint32_t, int32_t) {},
+    [](void *data, wl_pointer *, uint32_t axis, int32_t discrete) {
+        if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) self(data)->wheelNotches(discrete);
+    },
     nullptr,  // axis_value120: bound at version 5, never sent
 };
 
@@ -316,13 +320,24 @@ void WaylandBackend::pointerButton(uint32_t serial, uint32_t button, bool down) 
     pushPointer(down ? EventKind::ButtonDown : EventKind::ButtonUp, b);
 }
 
-void WaylandBackend::pushPointer(EventKind kind, unsigned button) {
+// A frame ends what the pointer did at one moment: the wheel's turn in it
+// is one event, by its notches where the wheel has them, else by its
+// smooth steps (15 of the compositor's units a notch, as a wheel's click
+// is told), down being positive on Wayland and up to the layer.
+void WaylandBackend::pointerFrame() {
+    int delta = wheelNotches_ ? -wheelNotches_ * 120 : (int)(-wheelSmooth_ * 120 / 15);
+    wheelNotches_ = 0, wheelSmooth_ = 0;
+    if (delta) pushPointer(EventKind::Wheel, 0, delta);
+}
+
+void WaylandBackend::pushPointer(EventKind kind, unsigned button, int delta) {
     NativeWindow *w = find(pointerWindow_);
     if (!w) return;
     Event e;
     e.x = pointerX_, e.y = pointerY_;
     e.rootX = w->x + pointerX_, e.rootY = w->y + pointerY_;
     e.button = button;
+    e.delta = delta;
     e.mods = mods();
     push(kind, w->id, &e);
 }

@@ -4,7 +4,8 @@
 # starts none), the system menu opened by keys and by a click, the drag
 # by the caption, the
 # Associate dialog's Add with typing (a held key repeating, a dead key) and
-# a paste from another client (and a copy back), and an output of scale 2.
+# a paste from another client (and a copy back), help scrolled by the
+# wheel, and an output of scale 2.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -163,6 +164,42 @@ wait_no_toplevel Associate
 wait_profile "ABC=forkopen.exe ^.ABC"
 wait_profile "ABC=alpha é beta"
 grep -qxF "; my settings" "$WININI" || fail "the comment line was lost"
+wl_keys -M alt -k F4 -m alt
+ended "$pid"
+
+# Help, scrolled by the wheel: a notch down over its text moves it, a
+# notch up brings back the same picture.
+forkopen 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+wait_toplevel forkopen >/dev/null
+wl_keys -k F10
+sleep 0.2
+wl_keys h
+read -r hx hy hw hh < <(wait_toplevel "forkopen -- Help")
+# The pointer goes over the text first: the picture before has it too.
+swaymsg seat - cursor set $((hx + hw / 2)) $((hy + hh / 3)) >/dev/null
+wait_pixel $((hx + hw / 2)) $((hy + 5)) 000080
+sleep 0.2
+wl_screenshot "$E2E_TMP/help-top.png"
+top=$(convert "$E2E_TMP/help-top.png" -crop "${hw}x${hh}+$hx+$hy" +repage -format '%#' info:)
+swaymsg seat - cursor press button5 >/dev/null
+for ((i = 0; i < 40; i++)); do
+  wl_screenshot "$E2E_TMP/help-down.png"
+  down=$(convert "$E2E_TMP/help-down.png" -crop "${hw}x${hh}+$hx+$hy" +repage -format '%#' info:)
+  [[ $down != "$top" ]] && break
+  sleep 0.05
+done
+[[ $down != "$top" ]] || fail "a notch down changed nothing in the help window"
+swaymsg seat - cursor press button4 >/dev/null
+for ((i = 0; i < 40; i++)); do
+  wl_screenshot "$E2E_TMP/help-up.png"
+  up=$(convert "$E2E_TMP/help-up.png" -crop "${hw}x${hh}+$hx+$hy" +repage -format '%#' info:)
+  [[ $up == "$top" ]] && break
+  sleep 0.05
+done
+[[ $up == "$top" ]] || fail "a notch up did not bring back the top of the help"
+wl_keys -k Escape
+wait_no_toplevel "forkopen -- Help"
 wl_keys -M alt -k F4 -m alt
 ended "$pid"
 
