@@ -14,10 +14,6 @@ make_recorder "$E2E_TMP" alpha
 make_recorder "$E2E_TMP" beta
 use_profile '; my settings\n[forkopen]\nDisplayPath=no\nDOC=alpha beta\n'
 white=ffffff
-# The Associate dialog's Add routes the suffix to the opener in the
-# desktop's MIME database and mimeapps.list: the test's own, not the user's.
-export XDG_DATA_HOME=$E2E_TMP/data XDG_CONFIG_HOME=$E2E_TMP/config
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 # ended PID: waits for forkopen and checks that it ended with 0.
 ended() {
