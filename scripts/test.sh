@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, headless scenarios and the
-# end-to-end tests of the real binaries under Xvfb; then the same suite
-# built with AddressSanitizer and UBSan, and each fuzz target for a while.
+# end-to-end tests of the real binaries under Xvfb; the Debian package
+# (built, checked, installed and removed); then the same suite built with
+# AddressSanitizer and UBSan, and each fuzz target for a while.
 # A phase that fails does not stop the others: the run goes on, and ends
 # by listing every phase that failed.
 set -euo pipefail
@@ -33,15 +34,17 @@ asan_build() {
 scripts/setup.sh
 phase "build" scripts/build.sh
 [[ " ${failures[*]} " == *" build "* ]] || phase "the suite" suite build
+[[ " ${failures[*]} " == *" build "* ]] || phase "the Debian package" tests/package/test_deb.sh
 phase "the sanitizer build" asan_build
 [[ " ${failures[*]} " == *" the sanitizer build "* ]] || phase "the suite under ASan and UBSan" suite build-asan
 phase "each fuzz target for 10 seconds (scripts/fuzz.sh runs them longer)" scripts/fuzz.sh --seconds 10
 
-# One line for the whole run: both suites' tests and the fuzz targets.  A
+# One line for the whole run: both suites' tests, the package and the fuzz targets.  A
 # phase that failed without a counted failure (a build) counts as one.
 read -r passed failed < <(awk '
   /tests passed, .* tests failed out of/ { total += $NF; failed += $4 }
   /^fuzz: .* ok:/ { total++ }
+  /^package: ok$/ { total++ }
   /^fuzz: .* FAILED:/ { total++; failed++ }
   END { print total - failed, failed + 0 }' "$log")
 for f in "${failures[@]}"; do

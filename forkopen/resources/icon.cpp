@@ -2,8 +2,8 @@
 // program windows, which is what Forkopen does with a file.  The picture is
 // kept as rows of text, '#' dark and '.' light, so that it can be read and
 // edited here; it is packed into the icon's bits, one bit a pixel, when the
-// program is compiled.  scripts/make_icon_png.py makes the desktop's
-// forkopen.png from these same rows.
+// program is compiled.  scripts/make_icons.py makes the desktop's icons,
+// at every size and scalable, from these same rows.
 #include <windows.h>
 
 #include "resources/resources.h"

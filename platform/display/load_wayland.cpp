@@ -33,13 +33,13 @@ bool compositorListens(std::string &error) {
 }
 
 // Where the library is: beside the program in a build tree, in
-// lib/forkopen/ beside bin/ where it is installed.
+// lib/forkopen/backends/ beside bin/ where it is installed.
 void *loadModule(std::string &error) {
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string dir = n > 0 ? std::string(exe, (size_t)n) : std::string();
     dir = dir.substr(0, dir.rfind('/') + 1);
-    for (const char *place : {"", "../lib/forkopen/"}) {
+    for (const char *place : {"", "../lib/forkopen/backends/"}) {
         std::string path = dir + place + "forkopen-wayland.so";
         if (void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
         if (access(path.c_str(), F_OK) == 0) {

@@ -16,10 +16,9 @@ namespace {
 
 using Slot = std::pair<const char *, void *>;  // a function's name, and where it goes
 
-// Fills every slot from LIBRARY; false (and the library let go) when one
-// is missing.
-bool load(const char *library, std::initializer_list<Slot> slots) {
-    void *lib = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+// Fills every slot from the library just opened; false (and the library
+// let go) when it did not open or lacks one.
+bool load(void *lib, std::initializer_list<Slot> slots) {
     if (!lib) {
         fprintf(stderr, "%s: %s\n", program_invocation_short_name, dlerror());
         return false;
@@ -27,7 +26,7 @@ bool load(const char *library, std::initializer_list<Slot> slots) {
     for (const Slot &s : slots) {
         void *fn = dlsym(lib, s.first);
         if (!fn) {
-            fprintf(stderr, "%s: %s has no %s\n", program_invocation_short_name, library, s.first);
+            fprintf(stderr, "%s: %s\n", program_invocation_short_name, dlerror());
             dlclose(lib);
             return false;
         }
@@ -42,7 +41,7 @@ const Xkb *openXkb() {
     static Xkb x;
     static int state = 0;  // 1 open, -1 not to be had
     if (!state) {
-        bool ok = load("libxkbcommon.so.0",
+        bool ok = load(dlopen("libxkbcommon.so.0", RTLD_NOW | RTLD_LOCAL),
                        {{"xkb_context_new", &x.context_new},
                         {"xkb_context_unref", &x.context_unref},
                         {"xkb_keymap_new_from_string", &x.keymap_new_from_string},
@@ -73,7 +72,7 @@ const CursorLibrary *openCursorLibrary() {
     static CursorLibrary c;
     static int state = 0;
     if (!state) {
-        bool ok = load("libwayland-cursor.so.0",
+        bool ok = load(dlopen("libwayland-cursor.so.0", RTLD_NOW | RTLD_LOCAL),
                        {{"wl_cursor_theme_load", &c.theme_load},
                         {"wl_cursor_theme_destroy", &c.theme_destroy},
                         {"wl_cursor_theme_get_cursor", &c.theme_get_cursor},

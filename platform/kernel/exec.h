@@ -1,26 +1,52 @@
-// What WinExec started, for the layer's tests and the program's.  A started
-// program runs in a process of its own and may take its time to show that
-// it ran; this record is written the moment WinExec starts it, so a check
-// that nothing was started can look when the start would have happened.
-//
-// And the starting of programs for the layer's own tools (the desktop
-// sync, the opener's fallback), which have an argument vector rather than
-// a WinExec command line, and sometimes need to wait for the answer.
+// Starting programs, in three steps kept apart: reading WinExec's command
+// into words, finding the program file for a name, and making the
+// process.  WinExec is the three in a row; the shell's opener makes words
+// of its own and starts them with startProgram(), and the layer's own
+// tools (the desktop sync, the opener's fallback) start argument vectors,
+// sometimes waiting for the answer.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 #include <vector>
 
 namespace kernel {
 
-// Starts the program file (a path) on its own, as WinExec starts one: its
-// own session, standard input from /dev/null, no descriptor of ours but
-// standard output and error, never our zombie.  0 or the exec's errno.
-int spawnDetached(const std::string &file, char *const argv[]);
+// The words of WinExec's "PROGRAM FILENAME": the program, up to the first
+// blank or tab, and when anything follows the blanks and tabs after it,
+// that whole rest as the one argument, blanks, quotes and all.  A rest
+// beginning with "-" is a relative name that a program would take for an
+// option, so it is handed over as the absolute path of that name.
+std::vector<std::string> commandWords(const std::string &command);
 
-// The program's path: the name itself when it holds a "/", else the first
-// executable file of that name in $PATH; empty when there is none.
-std::string findProgram(const std::string &name);
+// The spellings of a program name to try, in order: as written, without a
+// DOS suffix (.EXE, .COM, .BAT, .PIF), then that in lower case; then the
+// same for the part after the last backslash or colon of a DOS path.
+std::vector<std::string> spellings(const std::string &name);
+
+// The directories of $PATH in order.  An empty entry is skipped: the
+// current directory is searched only where "." is written.
+std::vector<std::string> searchPath();
+
+// Finds the file to run for a program name: a name with a slash is a path,
+// any other is looked for in searchPath().  Returns 0 with the file and the
+// spelling that found it (the program's name for itself), else the errno
+// value that says why nothing could be run.
+int findProgram(const std::string &name, std::string &file, std::string &spelling);
+
+// Starts words[0], found as findProgram() does, with the other words as
+// its arguments.  The result is WinExec's: 33 when the program was
+// started, else the code of the reason (2 not found, 5 not allowed, 8 out
+// of memory or processes, 11 not a program, 0 anything else).
+WORD startProgram(std::vector<std::string> words);
+
+// The one step that makes a process: starts the program file (a path) on
+// its own: its own session, standard input from /dev/null, no descriptor
+// of ours but standard output and error, never our zombie.  0 or the
+// exec's errno.  The fuzz targets of launching link a recording one in its
+// place.
+int spawnDetached(const std::string &file, char *const argv[]);
 
 // Runs argv (argv[0] found by findProgram) with our standard output and
 // error and waits for it.  Its exit status, or -1 with why filled in when it
@@ -31,8 +57,14 @@ int runAndWait(const std::vector<std::string> &argv, std::string &why);
 // does.  False with why filled in when it could not be started.
 bool startDetached(const std::vector<std::string> &argv, std::string &why);
 
-// Each program started in this process, in order: the file that was run,
-// a blank and its one argument (none when the command had no tail).
+// What startProgram started, for the layer's tests and the program's.  A
+// started program runs in a process of its own and may take its time to
+// show that it ran; this record is written the moment it is started, so a
+// check that nothing was started can look when the start would have
+// happened.  Each program started in this process, in order: the file that
+// was run and its arguments, each after a blank (WinExec's: none or one).
 const std::vector<std::string> &startedPrograms();
+// Empties the record, for a test that starts programs by the million.
+void forgetStartedPrograms();
 
 }  // namespace kernel

@@ -4,12 +4,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 extern char **environ;
@@ -17,9 +15,15 @@ extern char **environ;
 namespace kernel {
 namespace {
 
-bool executable(const std::string &path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+// The file of argv[0], found as WinExec finds a program; empty, with why,
+// when there is none.
+std::string programFile(const std::vector<std::string> &argv, std::string &why) {
+    std::string file, spelling;
+    if (argv.empty() || findProgram(argv[0], file, spelling) != 0) {
+        why = (argv.empty() ? std::string("nothing") : argv[0]) + " was not found on PATH";
+        return "";
+    }
+    return file;
 }
 
 std::vector<char *> pointers(std::vector<std::string> &args) {
@@ -31,29 +35,9 @@ std::vector<char *> pointers(std::vector<std::string> &args) {
 
 }  // namespace
 
-std::string findProgram(const std::string &name) {
-    if (name.empty()) return "";
-    if (name.find('/') != std::string::npos) return executable(name) ? name : "";
-    const char *path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (executable(candidate)) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 int runAndWait(const std::vector<std::string> &argv, std::string &why) {
-    std::string file = findProgram(argv.empty() ? "" : argv[0]);
-    if (file.empty()) {
-        why = (argv.empty() ? std::string("nothing") : argv[0]) + " was not found on PATH";
-        return -1;
-    }
+    std::string file = programFile(argv, why);
+    if (file.empty()) return -1;
     std::vector<std::string> args = argv;
     std::vector<char *> p = pointers(args);
     posix_spawn_file_actions_t actions;
@@ -81,11 +65,8 @@ int runAndWait(const std::vector<std::string> &argv, std::string &why) {
 }
 
 bool startDetached(const std::vector<std::string> &argv, std::string &why) {
-    std::string file = findProgram(argv.empty() ? "" : argv[0]);
-    if (file.empty()) {
-        why = (argv.empty() ? std::string("nothing") : argv[0]) + " was not found on PATH";
-        return false;
-    }
+    std::string file = programFile(argv, why);
+    if (file.empty()) return false;
     std::vector<std::string> args = argv;
     std::vector<char *> p = pointers(args);
     int error = spawnDetached(file, p.data());

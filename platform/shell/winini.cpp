@@ -8,6 +8,7 @@
 //   winini delete SECTION [KEY]        removes the key, or the whole section (nothing
 //                                      to remove is no error); as set for [Extensions]
 #include "kernel/profile.h"
+#include "shell/options.h"
 
 #include <windows.h>
 
@@ -23,14 +24,22 @@
 
 namespace {
 
-int usage() {
-    std::fputs("usage: winini get SECTION KEY [DEFAULT]\n"
-               "       winini set SECTION KEY VALUE\n"
-               "       winini keys SECTION\n"
-               "       winini delete SECTION [KEY]\n",
-               stderr);
-    return 2;
-}
+const shell::Tool kTool = {
+    "winini",
+    "usage: winini get SECTION KEY [DEFAULT]\n"
+    "       winini set SECTION KEY VALUE\n"
+    "       winini keys SECTION\n"
+    "       winini delete SECTION [KEY]\n",
+    "Reads and writes WIN.INI, the file named by $WININI, else win.ini in\n"
+    "$XDG_CONFIG_HOME or ~/.config.  Section and key names match in any case.\n"
+    "  get     prints the value; a missing key prints DEFAULT and exits 1\n"
+    "  set     stores the value, keeping every other line of the file\n"
+    "  keys    prints the section's key names, one a line; a missing section exits 1\n"
+    "  delete  removes the key, or without KEY the whole section\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "  --         ends the options\n",
+};
 
 // A change of [Extensions] reaches the desktop as the dialog's does: the
 // sync starts beside us, and we do not wait for it.
@@ -77,24 +86,30 @@ int keys(const char *section) {
     return 0;
 }
 
-int run(int argc, char **argv) {
-    std::string command = argv[1];
-    if (command == "get" && (argc == 4 || argc == 5)) return get(argv[2], argv[3], argc == 5 ? argv[4] : "");
-    if (command == "set" && argc == 5) return set(argv[2], argv[3], argv[4]);
-    if (command == "keys" && argc == 3) return keys(argv[2]);
-    if (command == "delete" && (argc == 3 || argc == 4)) return erase(argv[2], argc == 4 ? argv[3] : nullptr);
-    return usage();
+// words: the command and its names and values, after the options.
+int run(const std::vector<const char *> &words) {
+    std::string command = words[0];
+    size_t count = words.size();
+    if (command == "get" && (count == 3 || count == 4)) return get(words[1], words[2], count == 4 ? words[3] : "");
+    if (command == "set" && count == 4) return set(words[1], words[2], words[3]);
+    if (command == "keys" && count == 2) return keys(words[1]);
+    if (command == "delete" && (count == 2 || count == 3)) return erase(words[1], count == 3 ? words[2] : nullptr);
+    return shell::badUsage(kTool, nullptr);
 }
 
 }  // namespace
 
+// The words after the command are names and values as they stand, so a
+// value beginning with "-" needs no "--".
 int main(int argc, char **argv) {
-    if (argc < 2) return usage();
+    std::vector<const char *> words;
+    if (int done = shell::readOptions(argc, argv, kTool, words); done >= 0) return done;
+    if (words.empty()) return shell::badUsage(kTool, nullptr);
     int rc;
     // The store itself never throws; the tool's own printing may run out
     // of memory too, and says so rather than aborting.
     try {
-        rc = run(argc, argv);
+        rc = run(words);
     } catch (const std::exception &) {
         std::fputs("winini: out of memory\n", stderr);
         return 1;

@@ -1,15 +1,18 @@
 // winopen FILE: opens a file the way the shell does with WIN.INI.  The
-// file's suffix names its command in [Extensions]; the caret in the command
-// stands for the file's name without its suffix, and the command is started
-// through WinExec.  A desktop's file manager calls this for a double-click,
-// so an association that names forkopen.exe brings up Forkopen's menu.
+// file's suffix names its command in [Extensions]; the command is split
+// into words as a desktop entry's Exec line is, the caret in a word stands
+// for the file's name without its suffix, and the words are started as the
+// program and its arguments.  A desktop's file manager calls this for a
+// double-click, so an association that names forkopen.exe brings up
+// Forkopen's menu.
 //
 // A file of a type the desktop sync routed here whose own suffix has no
 // command is started with the type's previous default instead.  --sync
 // and --release run the desktop sync (see shell/desktop/sync.h).
 //
 // Exit code 0 when the command started, 1 when there was none for the
-// suffix or it could not be started, 2 when called wrongly.
+// suffix or it could not be started, 2 when called wrongly or for a file
+// that does not exist.
 
 #include <windows.h>
 
@@ -18,14 +21,31 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "display/display.h"
+#include "kernel/exec.h"
+#include "kernel/profile.h"
 #include "shell/caret.h"
 #include "shell/desktop/opener.h"
+#include "shell/options.h"
 #include "startup/startup.h"
 
 namespace {
 
 const char kCaption[] = "Forkopen";
+
+const shell::Tool kTool = {
+    "winopen",
+    "usage: winopen [--] FILE\n"
+    "       winopen --sync | --release\n",
+    "Opens FILE with the command that WIN.INI [Extensions] holds for its suffix.\n"
+    "  --sync     hands the desktop's file types of those suffixes to the opener\n"
+    "  --release  gives them back to their previous applications\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "  --         ends the options: a FILE beginning with \"-\" may follow\n",
+};
 
 // On standard error always, for whoever called us from a terminal or a
 // script, and in a box when there is a display to show one on.
@@ -46,30 +66,36 @@ std::string absoluteName(const char *argument) {
     return failed ? std::string(argument) : path.string();
 }
 
+bool exists(const std::string &file) {
+    struct stat info;
+    return stat(file.c_str(), &info) == 0;
+}
+
+// The whole value, however long: a command cut at a buffer's end would
+// lose its caret and start the program without the file.
+// The key as the file spells it first, as a hand-written line may, then as
+// the Associate dialog writes it.
 std::string associationOf(const std::string &suffix) {
     if (suffix.empty()) return "";
-    char command[1024];
-    GetProfileString("Extensions", suffix.c_str(), "", command, sizeof command);
-    return command;
+    if (auto command = profile::find("Extensions", suffix)) return *command;
+    return profile::find("Extensions", shell::upperSuffix(suffix)).value_or("");
 }
 
 bool blank(const std::string &text) { return text.find_first_not_of(" \t") == std::string::npos; }
-
-std::string programOf(const std::string &command) {
-    size_t start = command.find_first_not_of(' ');
-    size_t end = command.find(' ', start);
-    return command.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
 
 }  // namespace
 
 int main(int argc, char **argv) {
     if (auto code = shell::desktopCommand(argc, argv, complain)) return *code;
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::fprintf(stderr, "usage: winopen FILE\n");
+    std::vector<const char *> operands;
+    if (int done = shell::readOptions(argc, argv, kTool, operands); done >= 0) return done;
+    if (operands.size() > 1) return shell::badUsage(kTool, "one file at a time");
+    if (operands.empty() || operands[0][0] == '\0') return shell::badUsage(kTool, "no file to open");
+    std::string file = absoluteName(operands[0]);
+    if (!exists(file)) {
+        complain("The file \"" + file + "\" does not exist.");
         return 2;
     }
-    std::string file = absoluteName(argv[1]);
     std::string suffix = shell::suffixOf(file);
     std::string command = associationOf(suffix);
     if (blank(command)) {
@@ -84,9 +110,14 @@ int main(int argc, char **argv) {
                      : "No association for \"." + suffix + "\" files in WIN.INI [Extensions].");
         return 1;
     }
-    std::string started = shell::expandCaret(command, file, suffix);
-    if (WinExec(started.c_str(), SW_SHOWNORMAL) <= 32) {
-        std::string program = programOf(started);
+    std::optional<std::vector<std::string>> words = shell::openingWords(command, file, suffix);
+    if (!words) {
+        complain("The command for \"." + suffix +
+                 "\" files in WIN.INI [Extensions] has a quote that is not closed: " + command);
+        return 1;
+    }
+    std::string program = words->front();
+    if (kernel::startProgram(*words) <= 32) {
         complain("Exec of \"" + program + "\" failed. Check program name and PATH of \"" +
                  program + "\".");
         return 1;

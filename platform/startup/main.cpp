@@ -1,5 +1,7 @@
-// The start-up: the arguments, joined with blanks, become the command line
-// the system hands a program, and WinMain's result the exit code.
+// The start-up: the arguments after the options, joined with blanks,
+// become the command line the system hands a program, and WinMain's result
+// the exit code.  --help and --version are answered before the display is
+// looked for.
 #include <windows.h>
 
 #include <cstdio>
@@ -7,13 +9,31 @@
 
 #include "display/display.h"
 #include "shell/desktop/listener.h"
+#include "shell/options.h"
 #include "startup/startup.h"
 
+namespace {
+
+const shell::Tool kTool = {
+    "forkopen",
+    "usage: forkopen [--] [FILE]\n",
+    "Shows a button for each program that WIN.INI associates with FILE's suffix\n"
+    "and starts the one chosen with FILE.  Without FILE, it shows how it is meant\n"
+    "to be started; its system menu holds the Associate dialog.\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "  --         ends the options: a FILE beginning with \"-\" may follow\n",
+};
+
+}  // namespace
+
 int main(int argc, char **argv) {
+    std::vector<const char *> words;
+    if (int done = shell::readOptions(argc, argv, kTool, words); done >= 0) return done;
     std::string commandLine;
-    for (int i = 1; i < argc; i++) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
+    for (size_t i = 0; i < words.size(); i++) {
+        if (i > 0) commandLine += ' ';
+        commandLine += words[i];
     }
     std::string error;
     auto backend = startup::openBackend(error);

@@ -51,6 +51,14 @@ finish "$pid" "$id" "$dialog"
 added='[Extensions]\nDOC=forkopen.exe ^.DOC\nDOCX=forkopen.exe ^.DOCX\nMARKDOWN=forkopen.exe ^.MARKDOWN\n\n'
 added+='[forkopen]\ndoc=NOTEPAD.EXE WRITE.EXE\nDOCX= apple zed\nMARKDOWN= notepad write\n'
 expect_profile "$added"
+# The Adds reached the desktop, the test's own (the sync runs beside the
+# dialog, which does not wait for it).
+for ((i = 0; i < 200; i++)); do
+  grep -qx 'text/markdown=winopen.desktop;' "$XDG_CONFIG_HOME/mimeapps.list" 2>/dev/null && break
+  sleep 0.05
+done
+grep -qx 'text/markdown=winopen.desktop;' "$XDG_CONFIG_HOME/mimeapps.list" ||
+  fail "the desktop sync did not claim text/markdown in the test's own mimeapps.list"
 
 # The new association offers its buttons; Z starts zed with the file's name.
 forkopen "$E2E_TMP/report.docx" &

@@ -26,6 +26,10 @@ foreach(fuzz_source ${FUZZ_SOURCES})
   # one only when it is linked in, and the dialogs need their templates.
   target_link_libraries(${target} PRIVATE
     -Wl,--whole-archive forkopen_program -Wl,--no-whole-archive platform)
+  # The opener's main() tells of failures in a box when there is a display.
+  if(target STREQUAL "winopen_fuzz")
+    target_link_libraries(${target} PRIVATE desktop_sync platform_x11)
+  endif()
   add_test(NAME fuzz.${target}
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --build ${CMAKE_BINARY_DIR}
       --seconds ${FUZZ_SECONDS} ${target})

@@ -317,6 +317,25 @@ TEST_F(DesktopSyncTest, LongAndNonAsciiSuffixesGetTheirOwnTypesToo) {
         EXPECT_EQ(shell::mime::typesOfName(name), std::vector<std::string>{"application/x-forkopen-caf_c3_a9"}) << name;
 }
 
+// A suffix may hold what a glob reads as a wildcard; its own type must
+// still take only the files that end in those very characters.
+TEST_F(DesktopSyncTest, WildcardsInASuffixMatchOnlyThemselves) {
+    extensions("*=forkopen.exe ^.*\nA?=forkopen.exe ^.A?\nB\\C=forkopen.exe ^.B\\C\n");
+    sync();
+    struct Case {
+        const char *name;
+        std::vector<std::string> types;
+    } cases[] = {
+        {"notes.*", {"application/x-forkopen-_2a"}},
+        {"notes.zz", {}},
+        {"notes.a?", {"application/x-forkopen-a_3f"}},
+        {"notes.ab", {}},
+        {"notes.b\\c", {"application/x-forkopen-b_5cc"}},
+        {"notes.txt", {"text/plain"}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(shell::mime::typesOfName(c.name), c.types) << c.name;
+}
+
 TEST_F(DesktopSyncTest, OwnTypeNamesAreMimeTypeNames) {
     EXPECT_EQ(shell::sync::ownType("ABC"), "application/x-forkopen-abc");
     EXPECT_EQ(shell::sync::ownType("MARKDOWN"), "application/x-forkopen-markdown");
@@ -388,6 +407,25 @@ TEST_F(DesktopSyncTest, AFailedWriteChangesNothingHalfWay) {
     EXPECT_EQ(fileBytes(shell::sync::recordFile()), "");
     EXPECT_FALSE(fs::exists(root + "/home/mime/packages/forkopen.xml"));
     EXPECT_EQ(shell::mime::typesOfName("notes.abc"), std::vector<std::string>{});
+}
+
+// Another user who could open the sync's lock could hold it and stop every
+// sync; a link planted at its name must not make us create a file.
+TEST_F(DesktopSyncTest, TheSyncsFolderAndLockAreTheUsersAlone) {
+    extensions("DOC=forkopen.exe ^.DOC\n");
+    sync();
+    std::string dir = root + "/home/forkopen";
+    EXPECT_EQ(fs::status(dir).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir + "/sync.lock").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::remove(dir + "/sync.lock");
+    fs::create_symlink(root + "/planted", dir + "/sync.lock");
+    extensions("DOC=forkopen.exe ^.DOC\nABC=forkopen.exe ^.ABC\n");
+    shell::sync::Outcome o = shell::sync::run();
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.why.find(dir + "/sync.lock"), std::string::npos) << o.why;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/planted")));
+    EXPECT_EQ(list().value("Default Applications", "application/x-forkopen-abc"), std::nullopt);
 }
 
 TEST_F(DesktopSyncTest, ReleaseGivesEverythingBack) {

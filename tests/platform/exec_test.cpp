@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "kernel/exec.h"
 #include "recorder.h"
 
 namespace {
@@ -29,25 +31,86 @@ protected:
     recorder::Directory dir;
 };
 
-TEST_F(WinExecTest, TailArrivesAsOneArgumentExactlyAsItStands) {
-    const char *tails[] = {
-        "/home/me/LETTER.DOC",
-        "/home/me/my letter.doc",
-        "-rf --help",
-        "it's \"quoted\"; echo $HOME `id` $(id) * ? | > < & \\n \\",
-        "  leading and trailing blanks  ",
-        "D:\\DOCS\\LETTER.DOC",
-        "line\nbreak\ttab",
-        "",
+std::string here() {
+    char *cwd = getcwd(nullptr, 0);
+    std::string path = cwd;
+    free(cwd);
+    return path;
+}
+
+struct WordsCase {
+    std::string command;
+    std::vector<std::string> words;
+};
+
+TEST(CommandWords, TheProgramAndTheWholeNameAfterItsBlanks) {
+    std::string longName = "/home/me/" + std::string(10000, 'n') + ".doc";
+    const WordsCase cases[] = {
+        {"notepad /home/me/LETTER.DOC", {"notepad", "/home/me/LETTER.DOC"}},
+        {"notepad /home/me/my letter.doc", {"notepad", "/home/me/my letter.doc"}},
+        {"notepad it's \"quoted\"; echo $HOME `id` * | > &", {"notepad", "it's \"quoted\"; echo $HOME `id` * | > &"}},
+        {"notepad D:\\DOCS\\LETTER.DOC", {"notepad", "D:\\DOCS\\LETTER.DOC"}},
+        {"notepad line\nbreak\ttab", {"notepad", "line\nbreak\ttab"}},
+        // Blanks between the program and the name are separators, however
+        // many; the name's own trailing blanks are its own.
+        {"crec  a.tbl", {"crec", "a.tbl"}},
+        {"  crec \t  a.tbl  ", {"crec", "a.tbl  "}},
+        {"crec\ta.tbl", {"crec", "a.tbl"}},
+        // Nothing after the program: no argument, not an empty one.
+        {"notepad", {"notepad"}},
+        {"notepad   ", {"notepad"}},
+        {"", {}},
+        {" \t ", {}},
+        // A relative name that a program would read as an option.
+        {"notepad -v.zzz", {"notepad", here() + "/-v.zzz"}},
+        {"notepad -rf --help", {"notepad", here() + "/-rf --help"}},
+        {"notepad -", {"notepad", here() + "/-"}},
+        {"notepad /home/me/-v.zzz", {"notepad", "/home/me/-v.zzz"}},
+        {"notepad ./-v.zzz", {"notepad", "./-v.zzz"}},
+        {"notepad " + longName, {"notepad", longName}},
     };
-    for (const char *tail : tails) {
+    for (const WordsCase &c : cases) EXPECT_EQ(kernel::commandWords(c.command), c.words) << c.command;
+}
+
+TEST_F(WinExecTest, TheNameArrivesAsOneArgumentExactlyAsItStands) {
+    std::string longName = "/home/me/" + std::string(10000, 'n') + ".doc";
+    const WordsCase cases[] = {
+        {"notepad   /home/me/my letter; $(id) 'q\" *.doc", {"/home/me/my letter; $(id) 'q\" *.doc"}},
+        {"notepad -v.zzz", {here() + "/-v.zzz"}},
+        {"notepad  ", {}},
+        {"notepad " + longName, {longName}},
+    };
+    for (const WordsCase &c : cases) {
         recorder::Directory run;  // a fresh record place each time
         run.addRecorder("notepad");
-        EXPECT_EQ(WinExec((std::string("notepad ") + tail).c_str(), SW_SHOWNORMAL), 33);
+        EXPECT_EQ(WinExec(c.command.c_str(), SW_SHOWNORMAL), 33);
         std::vector<recorder::Record> runs = run.waitFor(1);
-        ASSERT_EQ(runs.size(), 1u) << tail;
-        EXPECT_EQ(runs[0].args, std::vector<std::string>{tail});
+        ASSERT_EQ(runs.size(), 1u) << c.command.substr(0, 80);
+        EXPECT_EQ(runs[0].args, c.words) << c.command.substr(0, 80);
     }
+}
+
+TEST(SearchPath, EmptyEntriesAreNotTheCurrentDirectory) {
+    const char *saved = getenv("PATH");
+    std::string keep = saved ? saved : "";
+    struct {
+        const char *path;
+        std::vector<std::string> dirs;
+    } cases[] = {
+        {"/a:/b", {"/a", "/b"}},
+        {":/a::/b:", {"/a", "/b"}},
+        {"", {}},
+        {":", {}},
+        {".:/a", {".", "/a"}},
+        {"bin", {"bin"}},
+    };
+    for (const auto &c : cases) {
+        setenv("PATH", c.path, 1);
+        EXPECT_EQ(kernel::searchPath(), c.dirs) << c.path;
+    }
+    unsetenv("PATH");
+    EXPECT_EQ(kernel::searchPath(), (std::vector<std::string>{"/usr/local/bin", "/usr/bin", "/bin"}));
+    setenv("PATH", keep.c_str(), 1);
 }
 
 TEST_F(WinExecTest, NoTailNoArgument) {
@@ -102,6 +165,24 @@ TEST_F(WinExecTest, AFileThatMayNotRunIsPassedOverOnPath) {
     setenv("PATH", (dir.path() + ":" + later.path() + ":/usr/bin:/bin").c_str(), 1);
     EXPECT_EQ(WinExec("TOOL.EXE y", SW_SHOWNORMAL), 33);
     EXPECT_EQ(later.waitFor(1).size(), 1u);
+}
+
+TEST_F(WinExecTest, TheCurrentDirectoryIsSearchedOnlyWhereWritten) {
+    // "intruder" lies only in the current directory; dir's own recorder
+    // shows whether it ran.
+    dir.addRecorder("here/intruder");
+    std::string saved = here();
+    ASSERT_EQ(chdir((dir.path() + "/here").c_str()), 0);
+    for (const char *path : {":/usr/bin:/bin", "/usr/bin::/bin", "/usr/bin:/bin:", ""}) {
+        setenv("PATH", path, 1);
+        EXPECT_EQ(WinExec("intruder x", SW_SHOWNORMAL), 2) << "PATH=" << path;
+    }
+    setenv("PATH", ".:/usr/bin:/bin", 1);
+    EXPECT_EQ(WinExec("INTRUDER.EXE x", SW_SHOWNORMAL), 33);
+    ASSERT_EQ(chdir(saved.c_str()), 0);
+    std::vector<recorder::Record> runs = dir.waitFor(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].program, "intruder");
 }
 
 TEST_F(WinExecTest, ProgramRunsOnItsOwn) {

@@ -45,6 +45,17 @@ bool compiled(const std::string &text) {
     return true;
 }
 
+// The suffix as a glob's literal text: a suffix of "*" is the files named
+// "x.*", not every file with a dot.
+std::string globLiteral(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '*' || c == '?' || c == '[' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string file() { return xdg::dataHome() + "/mime/packages/forkopen.xml"; }
@@ -60,7 +71,7 @@ std::string text(const std::map<std::string, std::string> &types) {
         xml += "  <mime-type type=\"" + escaped(type) + "\">\n";
         xml += "    <comment>." + escaped(suffix) + " file</comment>\n";
         // Matched without regard to case, as the opener matches suffixes.
-        xml += "    <glob pattern=\"*." + escaped(mime::lowerCase(suffix)) + "\"/>\n";
+        xml += "    <glob pattern=\"*." + escaped(globLiteral(mime::lowerCase(suffix))) + "\"/>\n";
         xml += "  </mime-type>\n";
     }
     return xml + "</mime-info>\n";

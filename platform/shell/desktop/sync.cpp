@@ -9,11 +9,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <map>
 
 #include "kernel/profile.h"
@@ -250,21 +250,44 @@ void noteLeftAlone(KeyFile &record, const Wanted &w, Outcome &out) {
     record.removeIfEmpty(kLeftAlone);
 }
 
+// Makes the folder of our record and lock, and any parent missing, the
+// user's alone, as the base directory rules ask of a folder made to write
+// in: nobody else can then open the lock and hold it.
+bool makePrivateDir(const std::string &dir) {
+    if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return true;
+    size_t slash = dir.rfind('/');
+    if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
+    return makePrivateDir(dir.substr(0, slash)) && (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST);
+}
+
 // Holds the sync's own lock: one sync at a time, the others wait their turn
 // (each reads everything afresh, so the last one leaves the desktop right).
+// The lock is the user's own regular file; a link planted at its name is
+// not followed, or we would create a file where it points.
 class SyncLock {
 public:
     explicit SyncLock(std::string &why) {
         std::string dir = xdg::dataHome() + "/forkopen";
         std::string name = dir + "/sync.lock";
-        std::error_code failed;
-        std::filesystem::create_directories(dir, failed);
-        fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) {
-            why = "cannot lock " + name + ": " + std::strerror(errno);
-            if (fd_ >= 0) close(fd_);
-            fd_ = -1;
+        if (!makePrivateDir(dir)) {
+            why = "cannot create " + dir + ": " + std::strerror(errno);
+            return;
         }
+        fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd_ < 0) {
+            why = "cannot lock " + name + ": " + std::strerror(errno);
+            return;
+        }
+        struct stat st;
+        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+            why = "cannot lock " + name + ": it is not a regular file of this user's; remove it";
+        } else if (flock(fd_, LOCK_EX) != 0) {
+            why = "cannot lock " + name + ": " + std::strerror(errno);
+        } else {
+            return;
+        }
+        close(fd_);
+        fd_ = -1;
     }
     ~SyncLock() {
         if (fd_ >= 0) close(fd_);
