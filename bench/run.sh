@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The peer benchmark, in one run under one Xvfb: first paint and peak memory
 # of Forkopen, of a bare Xlib floor and of the choosers a user would take
-# instead; key press to launch; the Associate dialog and GetProfileString
-# on large profiles.  Prints a table and writes it to bench/results.md.
+# instead, and of Forkopen and a bare wl_shm floor under a headless sway;
+# key press to launch; the Associate dialog and GetProfileString on large
+# profiles.  Prints a table and writes it to bench/results.md.
 #
 #   bench/run.sh                 BENCH_RUNS=10 BENCH_WARMUP=1 by default
 set -euo pipefail
@@ -41,7 +42,7 @@ done
 
 # --- build (optimised, apart from the debug tree) -------------------------
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$build" bench_watch bench_floor bench_recorder >/dev/null
+ninja -C "$build" bench_watch bench_floor bench_recorder bench_wayland_floor bench_wl_watch >/dev/null
 have_forkopen=1
 ninja -C "$build" forkopen >"$build/forkopen-build.log" 2>&1 || {
   have_forkopen=0; say "build/forkopen does not build (see $build/forkopen-build.log)"; }
@@ -53,7 +54,12 @@ watch=$build/bench_watch
 # --- one Xvfb, a temp profile, alpha and beta on PATH ---------------------
 tmp=$(mktemp -d)
 xvfb_pid=""
-cleanup() { [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"; }
+sway_pids=()
+cleanup() {
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  for pid in "${sway_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$tmp"
+}
 trap cleanup EXIT
 Xvfb -noreset -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
@@ -153,6 +159,45 @@ if ((have_profile)); then
   fi
 fi
 
+# --- Wayland: the floor and Forkopen under one headless sway --------------
+# sway refuses root: it runs as nobody then, in a runtime folder of its own.
+# A waiting wtype puts a keyboard on the seat, as on a desktop; no pointer
+# is over the windows.
+wayland_measured=0
+if ((have_forkopen)) && command -v sway >/dev/null && command -v wtype >/dev/null; then
+  runtime=$tmp/runtime
+  mkdir -m 700 "$runtime"
+  as=()
+  if [[ $(id -u) == 0 ]]; then
+    chmod o+x "$tmp"; chown 65534:65534 "$runtime"
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  printf 'output HEADLESS-1 resolution 1280x1024\nxwayland disable\n' >"$tmp/sway.conf"
+  XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    "${as[@]}" sway -c "$tmp/sway.conf" >"$tmp/sway.log" 2>&1 &
+  sway_pids+=($!)
+  for _ in $(seq 200); do [[ -S $runtime/wayland-1 ]] && ls "$runtime"/sway-ipc.*.sock >/dev/null 2>&1 && break; sleep 0.05; done
+  if [[ -S $runtime/wayland-1 ]]; then
+    export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-1
+    SWAYSOCK=$(ls "$runtime"/sway-ipc.*.sock); export SWAYSOCK
+    wtype -s 86400000 & sway_pids+=($!)
+    sleep 0.2
+    say "measuring the Wayland floor and forkopen on Wayland, taking turns"
+    for ((turn = 0; turn < turns; turn++)); do
+      "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_floor" -- "$build/bench_wayland_floor" \
+        >/dev/null 2>>"$tmp/watch.log" || true
+      "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_forkopen" -- "$build/forkopen" "$tmp/X.DOC" \
+        >/dev/null 2>>"$tmp/watch.log" || true
+    done
+    summarise wl_floor
+    summarise wl_forkopen
+    has wl_forkopen first_paint_ms && has wl_floor first_paint_ms && wayland_measured=1
+    unset WAYLAND_DISPLAY SWAYSOCK
+  else
+    say "sway did not start: the Wayland row is not measured"; cat "$tmp/sway.log" >&2
+  fi
+fi
+
 # --- the table ------------------------------------------------------------
 ms() { has "$1" "$2" && printf '%.2f (%.2f–%.2f)' "$(get "$1" "$2")" "$(get "$1" "$2" 3)" "$(get "$1" "$2" 4)" || printf 'not measured'; }
 mb() { has "$1" vmhwm_kb && calc "$(get "$1" vmhwm_kb) / 1024" 1 || printf 'not measured'; }
@@ -187,6 +232,23 @@ fo_note=""
     fi
     echo "| $p | $(ms $p first_paint_ms) | $(x $p floor first_paint_ms) | $(ms $p settled_ms) | $(x $p floor settled_ms) | $(mb $p) | $(x $p floor vmhwm_kb) |"
   done
+  echo
+  echo "## On Wayland"
+  echo
+  echo "Under one headless sway (its pixman renderer), a keyboard on the seat. First paint: fork"
+  echo "of the program to sway's IPC saying it mapped the program's toplevel (its first picture"
+  echo "committed). Memory: VmHWM 300 ms later. The floor is a bare wl_shm client mapping one"
+  echo "window; it and Forkopen take turns as above."
+  echo
+  echo "| program | first paint, ms | × floor | peak RSS, MB | × floor |"
+  echo "|---|---|---|---|---|"
+  if ((wayland_measured)); then
+    for p in wl_floor wl_forkopen; do
+      echo "| ${p#wl_} | $(ms $p first_paint_ms) | $(x $p wl_floor first_paint_ms) | $(mb $p) | $(x $p wl_floor vmhwm_kb) |"
+    done
+  else
+    echo "| not measured (no sway here) | | | | |"
+  fi
   echo
   echo "## Forkopen against each peer"
   echo
@@ -246,6 +308,8 @@ fo_note=""
   echo "| Forkopen's first paint ÷ the floor's | ${fp_floor:-–}× |"
   echo "| dmenu's first paint ÷ Forkopen's | ${fp_dmenu:-–}× |"
   echo "| Forkopen's peak RSS ÷ the floor's | ${mem_floor:-–}× |"
+  echo "| on Wayland: Forkopen's first paint ÷ the wl_shm floor's | $( ((wayland_measured)) && x wl_forkopen wl_floor first_paint_ms || echo –) |"
+  echo "| on Wayland: Forkopen's peak RSS ÷ the wl_shm floor's | $( ((wayland_measured)) && x wl_forkopen wl_floor vmhwm_kb || echo –) |"
   echo "| the dialog on 10,000 ÷ on 5,000 (settled) | ${growth:-–}× |"
 } >"$results"
 

@@ -37,6 +37,10 @@ add_custom_target(compressed_documents ALL DEPENDS ${FORKOPEN_COMPRESSED})
 
 install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 install(TARGETS ${FORKOPEN_PROGRAMS} RUNTIME DESTINATION bin)
+# The Wayland backend, which the programs open from lib/forkopen/backends/
+# beside bin/: a folder below the library's own, where a package's
+# maintainer scripts need not run ldconfig for it.
+install(TARGETS forkopen_wayland LIBRARY DESTINATION lib/forkopen/backends)
 foreach(program ${FORKOPEN_PROGRAMS})
   install(FILES $<TARGET_FILE:${program}>.debug DESTINATION bin/.debug
     COMPONENT debug EXCLUDE_FROM_ALL)
@@ -57,7 +61,9 @@ install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/compressed/changelog.gz
 # link, found by dpkg-shlibdeps; FreeType, which the layer opens at run
 # time for a DPI or a character the built-in faces lack; the DejaVu faces
 # it renders then; fontconfig, opened for a character neither face has;
-# libXi, opened at the wheel's first notch for smooth scrolling; the MIME database and its update-mime-database, which
+# libXi, opened at the wheel's first notch for smooth scrolling; on
+# Wayland, xkbcommon and libwayland-cursor, opened after the first paint;
+# the MIME database and its update-mime-database, which
 # the desktop sync reads and runs; and, recommended, xdg-utils, with which
 # a person hands a file type to the opener by hand.
 set(CPACK_GENERATOR DEB)
@@ -69,7 +75,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6, libfontconfig1, libxi6, fonts-dejavu-core, shared-mime-info")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6, libfontconfig1, libxi6, libxkbcommon0, libwayland-cursor0, fonts-dejavu-core, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "open a file with one of several programs

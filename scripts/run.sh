@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-if [[ -z "${DISPLAY:-}" ]]; then
-  echo "run: there is no X display (DISPLAY is not set)." >&2
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "run: there is no Wayland compositor or X display (neither WAYLAND_DISPLAY nor DISPLAY is set)." >&2
   echo "run: start this from a desktop session, or try: xvfb-run -s '-screen 0 1024x768x24' $0" >&2
   exit 1
 fi

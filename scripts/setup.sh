@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick desktop-file-utils libxdamage-dev libxfixes-dev openbox
   x11-xserver-utils xdg-utils shared-mime-info libglib2.0-bin dpkg-dev file lintian
+  libwayland-dev wayland-protocols libxkbcommon-dev sway wtype grim wl-clipboard jq
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -96,6 +96,9 @@ public:
     virtual void raise(NativeId id) = 0;
     virtual void focus(NativeId id) = 0;
     virtual void move(NativeId id, int x, int y, int w, int h) = 0;
+    // Hands the drag of a top-level window to the window system, from the
+    // button press going on; false when the layer moves it itself.
+    virtual bool dragMove(NativeId) { return false; }
     virtual void setTitle(NativeId id, const std::string &title) = 0;
     // A two-colour icon for the window manager (ARGB, alpha 0 or 255).
     virtual void setIcon(NativeId id, int w, int h, const uint32_t *argb) = 0;
@@ -131,5 +134,9 @@ Rect chooseMonitor(const std::vector<Monitor> &monitors, bool knowPointer, int p
 
 // The X11 backend on $DISPLAY; null with a reason when there is none.
 std::unique_ptr<Backend> openX11(std::string &error);
+
+// The Wayland backend on $WAYLAND_DISPLAY, from a library of its own that
+// is loaded only here; null with a reason when there is none.
+std::unique_ptr<Backend> openWayland(std::string &error);
 
 }  // namespace display

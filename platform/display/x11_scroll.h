@@ -4,8 +4,6 @@
 // event: 120 a notch, less for a small step, up positive.
 #pragma once
 
-#include <cmath>
-
 namespace display::x11 {
 
 struct ScrollAxis {
@@ -22,7 +20,13 @@ inline int scrollDelta(ScrollAxis &axis, double position) {
     double moved = axis.known && axis.increment != 0 ? (position - axis.last) / axis.increment : 0;
     axis.last = position;
     axis.known = true;
-    return (int)std::lround(-moved * 120);
+    // Rounded half away from zero by hand, and held to a sane range: the
+    // chooser links no libm for one call, and a device that jumps must not
+    // overflow the cast.
+    double turn = -moved * 120;
+    if (turn > 120000) turn = 120000;
+    if (turn < -120000) turn = -120000;
+    return (int)(turn < 0 ? turn - 0.5 : turn + 0.5);
 }
 
 }  // namespace display::x11

@@ -52,7 +52,7 @@ const shell::Tool kTool = {
 void complain(const std::string &text) {
     std::fprintf(stderr, "winopen: %s\n", text.c_str());
     std::string error;
-    std::unique_ptr<display::Backend> backend = display::openX11(error);
+    std::unique_ptr<display::Backend> backend = startup::openBackend(error);
     if (!backend) return;
     startup::start(std::move(backend));
     MessageBox(0, text.c_str(), kCaption, MB_ICONEXCLAMATION | MB_OK);

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The one place the backend people get is chosen.
-std::unique_ptr<display::Backend> openBackend(std::string &error) { return display::openX11(error); }
-
 const shell::Tool kTool = {
     "forkopen",
     "usage: forkopen [--] [FILE]\n",
@@ -39,12 +36,13 @@ int main(int argc, char **argv) {
         commandLine += words[i];
     }
     std::string error;
-    auto backend = openBackend(error);
+    auto backend = startup::openBackend(error);
     if (!backend) {
         // The platform refuses to start, as it would without a screen: this
         // is not the program failing.
         fprintf(stderr, "forkopen: %s\n", error.c_str());
-        fprintf(stderr, "forkopen: it needs an X display; set DISPLAY, or run it under Xvfb (xvfb-run).\n");
+        fprintf(stderr, "forkopen: it needs a Wayland compositor (WAYLAND_DISPLAY) or an X display "
+                        "(DISPLAY); or run it under Xvfb (xvfb-run).\n");
         return 1;
     }
     HINSTANCE instance = startup::start(std::move(backend));

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "display/display.h"
 
@@ -15,5 +16,10 @@ namespace startup {
 // backend in use, and the built-in classes are registered.  Returns the
 // instance handle the program is given as WinMain's first argument.
 HINSTANCE start(std::unique_ptr<display::Backend> backend);
+
+// The backend people get: Wayland when $WAYLAND_DISPLAY names a compositor
+// that answers, else X11 (XWayland included); FORKOPEN_BACKEND=x11 or
+// wayland forces either.  Null, with the reason, when there is none.
+std::unique_ptr<display::Backend> openBackend(std::string &error);
 
 }  // namespace startup

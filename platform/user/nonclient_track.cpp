@@ -23,6 +23,8 @@ void nonClientButtonDown(HWND hwnd, int hit, int sx, int sy) {
     }
     if (hit != HTCAPTION && hit != HTMINBUTTON) return;
     if (!isTopLevel(*w)) return;
+    // Where the window system places windows itself, it takes the drag.
+    if (hit == HTCAPTION && w->native && display::current()->dragMove(w->native)) return;
     RECT start = w->rect;
     RECT minBox = minimizeBox(*w);
     bool pressed = hit == HTMINBUTTON;

@@ -26,8 +26,10 @@ foreach(fuzz_source ${FUZZ_SOURCES})
   # one only when it is linked in, and the dialogs need their templates.
   target_link_libraries(${target} PRIVATE
     -Wl,--whole-archive forkopen_program -Wl,--no-whole-archive platform)
-  # The opener's main() tells of failures in a box when there is a display.
+  # The opener's main() tells of failures in a box when there is a display,
+  # on the backend the start-up chooses.
   if(target STREQUAL "winopen_fuzz")
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/startup/backend.cpp)
     target_link_libraries(${target} PRIVATE desktop_sync platform_x11)
   endif()
   add_test(NAME fuzz.${target}

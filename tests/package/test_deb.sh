@@ -28,7 +28,8 @@ expected=(usr/bin/forkopen usr/bin/winopen usr/bin/winini
   usr/share/applications/forkopen.desktop usr/share/applications/winopen.desktop
   usr/share/icons/hicolor/scalable/apps/forkopen.svg
   usr/share/man/man1/forkopen.1.gz usr/share/man/man1/winopen.1.gz usr/share/man/man1/winini.1.gz
-  usr/share/doc/forkopen/copyright usr/share/doc/forkopen/changelog.gz)
+  usr/share/doc/forkopen/copyright usr/share/doc/forkopen/changelog.gz
+  usr/lib/forkopen/backends/forkopen-wayland.so)
 for size in 16 22 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/forkopen.png"); done
 for f in "${expected[@]}"; do [[ -f "$root/$f" ]] || fail "$f is not in the package"; done
 extra=$(cd "$root" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
@@ -45,8 +46,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: Depends: $depends"
 declared() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qx "$1"; }
 owner() { { dpkg -S "$1" 2>/dev/null || true; } | awk -F: 'NR == 1 { print $1 }'; }
-needed=$(for program in forkopen winopen winini; do
-  readelf -d "$root/usr/bin/$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'; done | sort -u)
+needed=$(for program in usr/bin/forkopen usr/bin/winopen usr/bin/winini usr/lib/forkopen/backends/forkopen-wayland.so; do
+  readelf -d "$root/$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'; done | sort -u)
 opened=$(grep -rhoE 'dlopen\("[^"]+"' platform | sed 's/dlopen("//; s/"$//' | sort -u)
 for lib in $needed $opened; do
   path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib && !found { print $NF; found = 1 }')

@@ -1,0 +1,75 @@
+// The Wayland backend lives in a library of its own (forkopen-wayland.so)
+// that is loaded here, only for a start on Wayland: a start on X11 maps
+// nothing of libwayland.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "display.h"
+
+namespace display {
+namespace {
+
+// The compositor's socket, as libwayland finds it: $WAYLAND_DISPLAY is a
+// path, or a name in $XDG_RUNTIME_DIR.
+bool compositorListens(std::string &error) {
+    const char *name = getenv("WAYLAND_DISPLAY");
+    std::string path = name && *name ? name : "wayland-0";
+    if (path[0] != '/') {
+        const char *runtime = getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime) {
+            error = "no Wayland compositor: $XDG_RUNTIME_DIR is not set";
+            return false;
+        }
+        path = std::string(runtime) + "/" + path;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
+    error = "no Wayland compositor at " + path;
+    return false;
+}
+
+// Where the library is: beside the program in a build tree, in
+// lib/forkopen/backends/ beside bin/ where it is installed.
+void *loadModule(std::string &error) {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string dir = n > 0 ? std::string(exe, (size_t)n) : std::string();
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    for (const char *place : {"", "../lib/forkopen/backends/"}) {
+        std::string path = dir + place + "forkopen-wayland.so";
+        if (void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+        if (access(path.c_str(), F_OK) == 0) {
+            error = dlerror();
+            return nullptr;
+        }
+    }
+    error = "the Wayland backend (forkopen-wayland.so) is not installed";
+    return nullptr;
+}
+
+}  // namespace
+
+// Nothing of Wayland is loaded unless a compositor is there to talk to,
+// and it is let go again when it cannot be used.
+std::unique_ptr<Backend> openWayland(std::string &error) {
+    if (!compositorListens(error)) return nullptr;
+    void *module = loadModule(error);
+    if (!module) return nullptr;
+    using Open = Backend *(*)(std::string *);
+    auto open = (Open)dlsym(module, "forkopen_open_wayland");
+    Backend *backend = open ? open(&error) : nullptr;
+    if (!open) error = "forkopen-wayland.so has no backend in it";
+    if (!backend) {
+        dlclose(module);
+        return nullptr;
+    }
+    // The library stays loaded for the life of the process: the backend's
+    // code is in it.
+    return std::unique_ptr<Backend>(backend);
+}
+
+}  // namespace display

@@ -1,0 +1,208 @@
+// The Wayland backend's insides, shared by its files: the native windows,
+// their buffers and the backend that owns the connection.  Only the
+// wayland files include it.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <bitset>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display.h"
+#include "wayland_libs.h"
+#include "x11_keys.h"
+#include "x11_text.h"
+
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct xdg_popup;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
+struct xdg_activation_v1;
+struct wp_viewporter;
+struct wp_viewport;
+
+namespace display::wayland {
+
+// Keysyms and text are X's names, which xkbcommon and Wayland share.
+using x11::validUtf8;
+using x11::vkForKeysym;
+
+// One picture the compositor may be holding: a wl_shm buffer of its own
+// memory, busy from its commit until the compositor releases it.
+struct Buffer {
+    wl_buffer *buffer = nullptr;
+    uint32_t *data = nullptr;
+    size_t bytes = 0;
+    int width = 0, height = 0;
+    bool busy = false;
+    ~Buffer();
+};
+
+struct NativeWindow {
+    NativeId id = 0;
+    wl_surface *surface = nullptr;
+    wp_viewport *viewport = nullptr;
+    xdg_surface *xdg = nullptr;
+    xdg_toplevel *toplevel = nullptr;
+    xdg_popup *popup = nullptr;
+    zxdg_toplevel_decoration_v1 *decoration = nullptr;
+    // The place and size the layer gave, in pixels.  The compositor keeps
+    // the true place of a toplevel to itself; the layer's own coordinates
+    // stay consistent, and a popup is placed against its parent's.
+    int x = 0, y = 0, w = 0, h = 0;
+    std::string title;
+    Role role = Role::Normal;
+    NativeId owner = 0;
+    NativeId parent = 0;      // a popup's: the window it opened from
+    bool configured = false;  // the role's first configure was acknowledged
+    bool iconic = false;
+    Cursor cursor = Cursor::Arrow;
+    std::vector<std::unique_ptr<Buffer>> buffers;
+    Buffer *waiting = nullptr;  // painted before the first configure
+    bool mapped() const { return xdg != nullptr; }
+};
+
+class WaylandBackend final : public Backend {
+public:
+    explicit WaylandBackend(wl_display *dpy) : dpy_(dpy) {}
+    ~WaylandBackend() override;
+    bool setUp(std::string &error);
+
+    int screenWidth() override { return screenW_; }
+    int screenHeight() override { return screenH_; }
+    int dpi() override { return 96 * scale_; }
+    NativeId create(int x, int y, int w, int h, const std::string &title) override;
+    void destroy(NativeId id) override;
+    void setRole(NativeId id, Role role, NativeId owner) override;
+    void map(NativeId id, bool iconic) override;
+    void unmap(NativeId id) override;
+    void iconify(NativeId id) override;
+    void raise(NativeId) override {}
+    void focus(NativeId) override {}
+    void move(NativeId id, int x, int y, int w, int h) override;
+    bool dragMove(NativeId id) override;
+    void setTitle(NativeId id, const std::string &title) override;
+    void setIcon(NativeId, int, int, const uint32_t *) override {}
+    void setCursor(NativeId id, Cursor cursor) override;
+    void present(NativeId id, const Pixels &pixels, const Rect &dirty) override;
+    bool nextEvent(Event &event, int timeoutMs) override;
+    uint32_t now() override;
+    std::string clipboardText() override;
+    void setClipboardText(const std::string &text) override;
+
+    // What the listeners call.
+    void global(wl_registry *registry, uint32_t name, const char *interface, uint32_t version);
+    void outputMode(int width, int height) { screenW_ = width, screenH_ = height; }
+    void outputScale(int scale) { scale_ = scale > 1 ? scale : 1; }
+    void watchSeat();
+    void watchClipboard();
+    void seatCapabilities(uint32_t caps);
+    void configured(NativeWindow &w, uint32_t serial);
+    void toplevelState(NativeWindow &w, bool activated);
+    void closeRequested(NativeWindow &w);
+    void popupDone(NativeWindow &w);
+    void keymap(uint32_t format, int fd, uint32_t size);
+    void keyboardEnter(wl_surface *surface, uint32_t serial);
+    void keyboardLeave(wl_surface *surface);
+    void key(uint32_t serial, uint32_t code, bool down);
+    void modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
+    void repeatInfo(int rate, int delay) { repeatRate_ = rate, repeatDelay_ = delay; }
+    void pointerEnter(wl_surface *surface, uint32_t serial, wl_fixed_t x, wl_fixed_t y);
+    void pointerLeave(wl_surface *surface);
+    void pointerMotion(wl_fixed_t x, wl_fixed_t y);
+    void pointerButton(uint32_t serial, uint32_t button, bool down);
+    void wheelSmooth(wl_fixed_t value) { wheelSmooth_ += wl_fixed_to_double(value); }
+    void wheelNotches(int notches) { wheelNotches_ += notches; }
+    void pointerFrame();
+    void offer(wl_data_offer *offer, const char *type);
+    void selection(wl_data_offer *offer);
+    void sendClipboard(const char *type, int fd);
+    void clipboardCancelled(wl_data_source *source);
+
+private:
+    NativeWindow *find(NativeId id);
+    NativeWindow *bySurface(wl_surface *surface);
+    void makeRole(NativeWindow &w);
+    void dropRole(NativeWindow &w);
+    bool makePopup(NativeWindow &w);
+    void setSizeLimits(NativeWindow &w);
+    void setViewport(NativeWindow &w);
+    void activateFromLauncher(NativeWindow &w);
+    Buffer *freeBuffer(NativeWindow &w, int width, int height);
+    void commit(NativeWindow &w, Buffer *b, const Rect &damage);
+    void push(EventKind kind, NativeId id, const Event *from = nullptr);
+    void pushPointer(EventKind kind, unsigned button, int delta = 0);
+    void dispatch(int timeoutMs);
+    void fail();
+    void repeat();
+    void compileKeymap();
+    void startCompose(xkb_keysym_t sym);
+    void finishSetUp();
+    unsigned mods() const;
+    void showCursor();
+    int toPixels(wl_fixed_t v) const { return (int)(wl_fixed_to_double(v) * scale_); }
+
+    wl_display *dpy_;
+    wl_registry *registry_ = nullptr;
+    wl_compositor *compositor_ = nullptr;
+    wl_shm *shm_ = nullptr;
+    wl_seat *seat_ = nullptr;
+    wl_output *output_ = nullptr;
+    xdg_wm_base *wmBase_ = nullptr;
+    zxdg_decoration_manager_v1 *decorations_ = nullptr;
+    xdg_activation_v1 *activation_ = nullptr;
+    wp_viewporter *viewporter_ = nullptr;
+    wl_data_device_manager *dataManager_ = nullptr;
+    wl_data_device *dataDevice_ = nullptr;
+    wl_keyboard *keyboard_ = nullptr;
+    wl_pointer *pointer_ = nullptr;
+    int screenW_ = 1024, screenH_ = 768, scale_ = 1;
+
+    std::map<NativeId, NativeWindow> windows_;
+    NativeId next_ = 1;
+    std::deque<Event> queue_;
+    std::string activationToken_;  // from the launcher that started us, used once
+
+    // Input.  The serial of the last press is what a grab, a move and the
+    // clipboard must show the compositor.
+    uint32_t serial_ = 0;
+    NativeId serialWindow_ = 0;
+    NativeId keyboardWindow_ = 0, reportedFocus_ = 0;
+    const Xkb *xk_ = nullptr;  // xkbcommon, once the first keymap is compiled
+    xkb_context *xkb_ = nullptr;
+    xkb_keymap *keymap_ = nullptr;
+    xkb_state *state_ = nullptr;
+    xkb_compose_state *compose_ = nullptr;
+    bool composeTried_ = false;
+    int keymapFd_ = -1;  // the keymap the compositor sent, until it is compiled
+    uint32_t keymapSize_ = 0;
+    uint32_t mods_[4] = {};  // depressed, latched, locked, group
+    bool setUpFinished_ = false;
+    bool cursorPending_ = false;
+    std::bitset<512> keysDown_;  // evdev codes whose press went to the layer
+    int repeatRate_ = 25, repeatDelay_ = 600;
+    uint32_t repeatCode_ = 0, nextRepeat_ = 0;
+    Event repeatEvent_;
+    NativeId pointerWindow_ = 0;
+    uint32_t enterSerial_ = 0;
+    int pointerX_ = 0, pointerY_ = 0;
+    int wheelNotches_ = 0;      // this frame's turn of the wheel
+    double wheelSmooth_ = 0;
+    const CursorLibrary *cursorLib_ = nullptr;
+    wl_cursor_theme *cursorTheme_ = nullptr;
+    wl_surface *cursorSurface_ = nullptr;
+
+    // The clipboard: the offer the compositor says holds it, and our own
+    // source while the program's text is on it.
+    std::map<wl_data_offer *, std::string> offers_;  // offer → its best name for text
+    wl_data_offer *selection_ = nullptr;
+    wl_data_source *source_ = nullptr;
+};
+
+}  // namespace display::wayland

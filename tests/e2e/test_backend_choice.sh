@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The backend chosen at start-up: with neither window system the message
+# names both; on X11 the Wayland libraries are never loaded, also when
+# WAYLAND_DISPLAY names no compositor; with both, Wayland unless
+# FORKOPEN_BACKEND=x11 says otherwise.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wayland_lib.sh"
+use_profile '[forkopen]\nDOC=alpha beta\n'
+
+# Neither.
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY forkopen X.DOC 2>"$E2E_TMP/err" || rc=$?
+[[ $rc == 1 ]] || fail "forkopen without a display ended with $rc"
+grep -q WAYLAND_DISPLAY "$E2E_TMP/err" && grep -q '(DISPLAY)' "$E2E_TMP/err" ||
+  fail "the message does not name both: $(cat "$E2E_TMP/err")"
+rc=0
+FORKOPEN_BACKEND=mir forkopen X.DOC 2>"$E2E_TMP/err" || rc=$?
+[[ $rc == 1 ]] && grep -q 'x11 or wayland' "$E2E_TMP/err" || fail "a wrong FORKOPEN_BACKEND: $rc $(cat "$E2E_TMP/err")"
+
+# loaded PID: the shared libraries the process has mapped, one a line.
+loaded() {
+  awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u
+}
+
+# X11 alone, with a WAYLAND_DISPLAY that names nothing: the X11 window,
+# and nothing of Wayland in the process.
+start_xvfb 800x600
+xdisplay=$DISPLAY
+WAYLAND_DISPLAY=nowhere-0 forkopen X.DOC &
+pid=$!
+id=$(wait_window "forkopen -- X.DOC")
+loaded "$pid" >"$E2E_TMP/maps"
+grep -q libX11 "$E2E_TMP/maps" || fail "the X11 start has no libX11: $(cat "$E2E_TMP/maps")"
+! grep -Eq 'wayland|xkbcommon' "$E2E_TMP/maps" || fail "the X11 start loaded: $(grep -E 'wayland|xkbcommon' "$E2E_TMP/maps")"
+send_keys "$id" Escape
+wait_exit "$pid" || fail "forkopen on X11 did not end with 0"
+
+# Both: Wayland by default, X11 when forced.
+start_sway 800x600
+DISPLAY=$xdisplay forkopen X.DOC &
+pid=$!
+wait_toplevel "forkopen -- X.DOC" >/dev/null
+grep -q libwayland-client <(loaded "$pid") || fail "the Wayland start has no libwayland-client"
+wl_keys -k Escape
+wait_exit "$pid" || fail "forkopen on Wayland did not end with 0"
+
+DISPLAY=$xdisplay FORKOPEN_BACKEND=x11 forkopen X.DOC &
+pid=$!
+id=$(DISPLAY=$xdisplay wait_window "forkopen -- X.DOC")
+[[ -z $(toplevel_rect "forkopen -- X.DOC") ]] || fail "FORKOPEN_BACKEND=x11 opened a Wayland window"
+DISPLAY=$xdisplay send_keys "$id" Escape
+wait_exit "$pid" || fail "forkopen forced onto X11 did not end with 0"
+echo "backend choice: ok"

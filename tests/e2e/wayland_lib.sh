@@ -1,0 +1,125 @@
+# The Wayland half of the end-to-end harness: source it after lib.sh.  It
+# runs the real binaries under sway's headless backend, started for the
+# test, and drives them from outside: keys by wtype (a virtual keyboard),
+# the pointer by `swaymsg seat - cursor`, screenshots by grim.
+
+# start_sway [WxH]: starts a headless sway (800x600 by default) and exports WAYLAND_DISPLAY,
+# SWAYSOCK and XDG_RUNTIME_DIR for it; DISPLAY is unset, so nothing can reach an X server.
+# A machine where sway cannot start skips the test (status 77), saying why.
+start_sway() {
+  local size=${1:-800x600} i as=() runtime=$E2E_TMP/runtime
+  mkdir -m 700 "$runtime"
+  # sway refuses to run as root: it runs as nobody, in a runtime folder of
+  # nobody's, and the test's clients (root) reach its sockets all the same.
+  if [[ $(id -u) == 0 ]]; then
+    command -v setpriv >/dev/null || { echo "SKIP: sway cannot run as root and setpriv is missing"; exit 77; }
+    chown 65534:65534 "$runtime"
+    chmod o+x "$E2E_TMP"  # nobody must reach the folder inside
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  printf 'output HEADLESS-1 resolution %s\nxwayland disable\nfocus_follows_mouse no\n' "$size" \
+    >"$E2E_TMP/sway.conf"
+  XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    "${as[@]}" sway -c "$E2E_TMP/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
+  _e2e_sway=$!
+  for ((i = 0; i < 200; i++)); do
+    [[ -S $runtime/wayland-1 ]] && ls "$runtime"/sway-ipc.*.sock >/dev/null 2>&1 && break
+    kill -0 "$_e2e_sway" 2>/dev/null || { echo "SKIP: sway cannot start here: $(tail -n 3 "$E2E_TMP/sway.log")"; exit 77; }
+    sleep 0.05
+  done
+  [[ -S $runtime/wayland-1 ]] || fail "sway did not open its socket in 10 s: $(tail -n 3 "$E2E_TMP/sway.log")"
+  export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-1
+  SWAYSOCK=$(ls "$runtime"/sway-ipc.*.sock)
+  export SWAYSOCK
+  unset DISPLAY
+  # The headless seat has no devices.  A virtual pointer gives it one for
+  # the cursor commands, and a wtype that only waits keeps a keyboard on
+  # it, so that the client's keyboard is there before a key is typed.
+  mkfifo "$E2E_TMP/pointer"
+  "$FORKOPEN_BUILD/wayland_pointer" <"$E2E_TMP/pointer" >"$E2E_TMP/pointer.log" 2>&1 &
+  exec 8>"$E2E_TMP/pointer"
+  wtype -s 86400000 &
+  for ((i = 0; i < 200; i++)); do
+    grep -q ready "$E2E_TMP/pointer.log" && return 0
+    sleep 0.05
+  done
+  fail "the virtual pointer did not start: $(cat "$E2E_TMP/pointer.log")"
+}
+
+# toplevel_rect TITLE: prints "x y w h" of the shown toplevel whose whole title is TITLE, or nothing.
+toplevel_rect() {
+  swaymsg -t get_tree | jq -r --arg t "$1" \
+    '.. | objects | select(.name? == $t and .visible? == true) | .rect | "\(.x) \(.y) \(.width) \(.height)"' |
+    head -n 1
+}
+
+# wait_toplevel TITLE [timeout]: waits for a shown toplevel titled TITLE, prints "x y w h".
+wait_toplevel() {
+  local i steps=$((${2:-10} * 20)) r
+  for ((i = 0; i < steps; i++)); do
+    r=$(toplevel_rect "$1")
+    [[ -n $r ]] && { echo "$r"; return 0; }
+    sleep 0.05
+  done
+  fail "no toplevel \"$1\" within ${2:-10} s"
+}
+
+# wait_no_toplevel TITLE [timeout]: waits until no toplevel is titled TITLE.
+wait_no_toplevel() {
+  local i steps=$((${2:-10} * 20))
+  for ((i = 0; i < steps; i++)); do
+    [[ -z $(toplevel_rect "$1") ]] && return 0
+    sleep 0.05
+  done
+  fail "the toplevel \"$1\" is still shown after ${2:-10} s"
+}
+
+# wl_keys ARG...: types with wtype (its arguments: text, -k KEY, -M alt ... -m alt).
+wl_keys() {
+  wtype -d 10 "$@"
+}
+
+# wl_click X Y [BUTTON]: moves the seat's cursor to screen point X Y and clicks (button1).
+wl_click() {
+  swaymsg seat - cursor set "$1" "$2" >/dev/null
+  swaymsg seat - cursor press "${3:-button1}" >/dev/null
+  swaymsg seat - cursor release "${3:-button1}" >/dev/null
+}
+
+# wl_drag X Y DX DY: presses button1 at screen point X Y, moves the pointer by DX DY in steps
+# as a mouse does, and releases it.
+wl_drag() {
+  local i
+  swaymsg seat - cursor set "$1" "$2" >/dev/null
+  swaymsg seat - cursor press button1 >/dev/null
+  for ((i = 0; i < 10; i++)); do
+    echo "move $(($3 / 10)) $(($4 / 10))" >&8
+    sleep 0.02
+  done
+  # The helper's last step must reach sway before swaymsg's release does.
+  sleep 0.2
+  swaymsg seat - cursor release button1 >/dev/null
+}
+
+# wl_screenshot FILE: writes the whole output to FILE (PNG).
+wl_screenshot() {
+  grim "$1"
+}
+
+# pixel FILE X Y: prints the colour of a screenshot's pixel as RRGGBB.
+pixel() {
+  convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr A-F a-f
+}
+
+# wait_pixel X Y RRGGBB [ms]: waits up to ms milliseconds (10000) until the output's pixel at X Y
+# has the colour, taking screenshots; the last one stays in $E2E_TMP/last.png.
+wait_pixel() {
+  local deadline=$(($(date +%s%3N) + ${4:-10000}))
+  for (( ; ; )); do
+    wl_screenshot "$E2E_TMP/last.png"
+    [[ $(pixel "$E2E_TMP/last.png" "$1" "$2") == "$3" ]] && return 0
+    (($(date +%s%3N) < deadline)) || break
+    sleep 0.02
+  done
+  fail "the pixel at $1,$2 is $(pixel "$E2E_TMP/last.png" "$1" "$2"), not $3, after ${4:-10000} ms"
+}
