@@ -13,6 +13,7 @@
 #include <X11/cursorfont.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -514,6 +515,10 @@ std::unique_ptr<Backend> openX11(std::string &error) {
     }
     XSetIOErrorHandler(x11::onIOError);
     XSetErrorHandler(x11::onError);
+    // A server that dies while we write to it would end us by SIGPIPE before
+    // Xlib could see the broken connection and say so.  Programs we start
+    // get every signal back at its default.
+    signal(SIGPIPE, SIG_IGN);
     Display *dpy = XOpenDisplay(name);
     if (!dpy) {
         error = std::string("cannot open X display ") + name;
