@@ -515,10 +515,9 @@ std::unique_ptr<Backend> openX11(std::string &error) {
     }
     XSetIOErrorHandler(x11::onIOError);
     XSetErrorHandler(x11::onError);
-    // Xlib writes to the server's socket as to a pipe: a server that goes
-    // away between the check that the socket takes more and the write would
-    // end us by SIGPIPE, without a word.  Ignored, the write fails, and
-    // onIOError says why we end.
+    // A server that dies while we write to it would end us by SIGPIPE before
+    // Xlib could see the broken connection and say so.  Programs we start
+    // get every signal back at its default.
     signal(SIGPIPE, SIG_IGN);
     Display *dpy = XOpenDisplay(name);
     if (!dpy) {
