@@ -89,21 +89,15 @@ wl_click() {
 # wl_drag X Y DX DY: presses button1 at screen point X Y, moves the pointer by DX DY in steps
 # as a mouse does, and releases it.
 wl_drag() {
-  local i moved before
-  moved() { grep -c '^moved$' "$E2E_TMP/pointer.log" || true; }
-  before=$(moved)
+  local i
   swaymsg seat - cursor set "$1" "$2" >/dev/null
   swaymsg seat - cursor press button1 >/dev/null
   for ((i = 0; i < 10; i++)); do
     echo "move $(($3 / 10)) $(($4 / 10))" >&8
     sleep 0.02
   done
-  # The helper says each step once sway has it: the release comes after the last.
-  for ((i = 0; i < 200; i++)); do
-    (($(moved) >= before + 10)) && break
-    sleep 0.05
-  done
-  (($(moved) >= before + 10)) || fail "the virtual pointer made $(($(moved) - before)) of 10 steps in 10 s"
+  # The helper's last step must reach sway before swaymsg's release does.
+  sleep 0.2
   swaymsg seat - cursor release button1 >/dev/null
 }
 

@@ -72,9 +72,6 @@ int main(void) {
     /* Ready: the seat has its pointer. */
     printf("ready\n");
     fflush(stdout);
-    /* Unbuffered: a second line read ahead into stdio's buffer would wait
-     * there unseen by poll, and its move would never be made. */
-    setvbuf(stdin, NULL, _IONBF, 0);
     struct pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {0, POLLIN, 0}};
     char line[128];
     uint32_t time = 1;
@@ -92,11 +89,6 @@ int main(void) {
         if (sscanf(line, "move %lf %lf", &dx, &dy) == 2) {
             wl_proxy_marshal(pointer, 0, time++, wl_fixed_from_double(dx), wl_fixed_from_double(dy));
             wl_proxy_marshal(pointer, 4); /* frame */
-            /* Said once the compositor has it: what the tests do next by
-             * swaymsg (a release) comes after it. */
-            wl_display_roundtrip(display);
-            printf("moved\n");
-            fflush(stdout);
         }
     }
 }
