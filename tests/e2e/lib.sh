@@ -14,12 +14,41 @@ unset XDG_CURRENT_DESKTOP
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 _e2e_xvfb=""
 
-# cleanup: stops Xvfb and the script's background jobs, removes $E2E_TMP (runs on exit).
+# _e2e_detached: sets _e2e_left to the processes other than this shell that carry this test's
+# $E2E_TMP: those the programs started detached (the desktop sync that forkopen
+# starts when [Extensions] changes, a chosen program) are no jobs of ours and
+# outlive the program that started them.  Builtins only, so that no helper
+# process of its own is found.
+_e2e_detached() {
+  local f pid IFS=$'\n'
+  local -a entries
+  _e2e_left=()
+  for f in /proc/[0-9]*/environ; do
+    pid=${f#/proc/}
+    pid=${pid%/environ}
+    [[ $pid == "$$" ]] && continue
+    { mapfile -d '' -t entries <"$f"; } 2>/dev/null || continue
+    [[ $IFS${entries[*]-}$IFS == *"${IFS}E2E_TMP=$E2E_TMP$IFS"* ]] && _e2e_left+=("$pid")
+  done
+  return 0
+}
+
+# cleanup: stops Xvfb, the script's background jobs and what the programs started detached,
+# and once they have all ended removes $E2E_TMP (runs on exit).
 cleanup() {
-  local pid
+  local pid i signal=TERM
   for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
   [[ -n "$_e2e_xvfb" ]] && kill "$_e2e_xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
+  # A sync still writing in $E2E_TMP would make the removal fail, or make
+  # the folder again after it.
+  for ((i = 0; i < 100; i++)); do
+    _e2e_detached
+    ((${#_e2e_left[@]})) || break
+    ((i < 60)) || signal=KILL
+    kill "-$signal" "${_e2e_left[@]}" 2>/dev/null || true
+    sleep 0.05
+  done
   rm -rf "$E2E_TMP"
 }
 trap cleanup EXIT

@@ -23,6 +23,7 @@ constexpr display::EventKind kFocusOut = display::EventKind::FocusOut;
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -837,17 +838,41 @@ TEST(Clipboard, TextGoesBetweenTwoConnections) {
     XSync(xdpy, False);
 }
 
-// A server of its own, killed while the backend waits in nextEvent.
-TEST(Connection, LostServerEndsTheProgramWithAMessage) {
-    int number[2], ready[2], errors[2];
+// The socket of the connection just opened: the newest socket we hold.
+int connectionSocket() {
+    int found = -1;
+    for (int fd = 3; fd < 256; fd++) {
+        char link[64] = {};
+        std::string name = "/proc/self/fd/" + std::to_string(fd);
+        if (readlink(name.c_str(), link, sizeof link - 1) > 0 && strncmp(link, "socket:", 7) == 0) found = fd;
+    }
+    return found;
+}
+
+// How the connection is lost: the server killed while the backend waits in
+// nextEvent, or a request written into a socket that takes no more, as when
+// the server goes away between Xlib's check that the socket takes more and
+// its write, which SIGPIPE would end without a word.  For that the server
+// is stopped, so that no end of the connection shows on our side before
+// the write, and our side of the socket is shut for writing.
+enum class Loss { ServerKilled, WriteRefused };
+
+// Runs a program with a window on a server of its own, loses the
+// connection, and says how the program ended.
+void expectLossEndsWithAMessage(Loss loss) {
+    int number[2], ready[2], errors[2], go[2];
     ASSERT_EQ(pipe(number), 0);
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(errors), 0);
+    ASSERT_EQ(pipe(go), 0);
     pid_t server = fork();
     if (server == 0) {
         std::string fd = std::to_string(number[1]);
         int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 2);
+        // A stopped server holding the program's standard error would keep
+        // the reading below waiting for its end.
+        for (int other : {ready[1], errors[1], go[1]}) close(other);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x200x24", "-nolisten", "tcp",
                (char *)nullptr);
         _exit(127);
@@ -868,16 +893,28 @@ TEST(Connection, LostServerEndsTheProgramWithAMessage) {
         if (!b) _exit(2);
         NativeId id = b->create(10, 10, 50, 50, "Doomed");
         b->map(id, false);
-        if (write(ready[1], "r", 1) != 1) _exit(3);
         Event e;
+        if (loss == Loss::WriteRefused) b->nextEvent(e, 0);  // the window's requests are sent
+        if (write(ready[1], "r", 1) != 1) _exit(3);
+        if (loss == Loss::WriteRefused) {
+            char started;
+            if (read(go[0], &started, 1) != 1) _exit(3);
+            shutdown(connectionSocket(), SHUT_WR);
+            b->move(id, 20, 20, 50, 50);
+        }
         while (b->nextEvent(e, -1)) {}
         _exit(4);
     }
     close(errors[1]);
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    if (loss == Loss::WriteRefused) {
+        kill(server, SIGSTOP);
+        ASSERT_EQ(write(go[1], "g", 1), 1);
+    } else {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
 
     std::string said;
     pollfd out{errors[0], POLLIN, 0};
@@ -886,9 +923,21 @@ TEST(Connection, LostServerEndsTheProgramWithAMessage) {
     while (poll(&out, 1, 5000) == 1 && (n = read(errors[0], buf, sizeof buf)) > 0) said.append(buf, n);
     int status = 0;
     ASSERT_EQ(waitpid(program, &status, 0), program);
+    if (loss == Loss::WriteRefused) {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+    }
+    for (int fd : {number[0], ready[0], ready[1], errors[0], go[0], go[1]}) close(fd);
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(said, std::string(program_invocation_short_name) + ": lost the connection to the X display\n");
+}
+
+TEST(Connection, LostServerEndsTheProgramWithAMessage) {
+    for (Loss loss : {Loss::ServerKilled, Loss::WriteRefused}) {
+        SCOPED_TRACE(loss == Loss::ServerKilled ? "server killed" : "write refused");
+        expectLossEndsWithAMessage(loss);
+    }
 }
 
 // For the harness's own test: a window of the backend at (50, 60),

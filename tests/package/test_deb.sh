@@ -87,14 +87,23 @@ if dpkg-query -W -f='${Status}' forkopen 2>/dev/null | grep -q 'ok installed'; t
   exit 0
 fi
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 "$@"; }
+# The machine is left as it was found, also after a failure halfway: an
+# install that failed may have unpacked the package all the same, and the
+# dependencies this machine lacked, which the install brings in, go again.
+brought=$(apt_get -s install "$deb" 2>/dev/null | awk '$1 == "Inst" && $2 != "forkopen" { print $2 }')
 installed=0
 remove() {
-  if ((installed)); then apt_get remove forkopen >/dev/null 2>&1 || true; fi
+  # shellcheck disable=SC2086
+  if ((installed)); then apt_get purge forkopen $brought >/dev/null 2>&1 || true; fi
   installed=0
 }
 trap 'remove; cleanup' EXIT
-apt_get install "$deb" >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log" >&2; fail "apt-get install failed"; }
+# A signal ends the script through its EXIT trap too.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 installed=1
+apt_get install "$deb" >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log" >&2; fail "apt-get install failed"; }
 files=$(dpkg-query -L forkopen)
 for f in "${expected[@]}"; do grep -qx "/$f" <<<"$files" || fail "/$f was not installed"; done
 [[ "$(env -u DISPLAY /usr/bin/forkopen --version)" == "forkopen "* ]] || fail "the installed forkopen does not run"
@@ -117,5 +126,9 @@ status=$(dpkg-query -W -f='${Status}' forkopen 2>/dev/null || true)
 left=$(while read -r f; do if [[ -e "$f" && ! -d "$f" ]]; then echo "$f"; fi; done <<<"$files")
 [[ -z "$left" ]] || fail "apt-get remove left: $left"
 [[ ! -e /usr/share/doc/forkopen ]] || fail "apt-get remove left /usr/share/doc/forkopen"
+if [[ -n "$brought" ]]; then
+  # shellcheck disable=SC2086
+  apt_get purge $brought >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log" >&2; fail "apt-get purge $brought failed"; }
+fi
 echo "package: installed with apt-get, in the menu, and removed without a trace"
 echo "package: ok"

@@ -213,4 +213,16 @@ TEST_F(WinExecTest, ProgramRunsOnItsOwn) {
     EXPECT_EQ(errno, ECHILD);
 }
 
+// The desktop sync's helpers: the X connection has us ignore SIGPIPE, and
+// a tool that inherited that would go on writing into a pipe nobody reads.
+TEST(RunAndWait, TheToolGetsSigpipeAsToolsExpect) {
+    auto oldHandler = signal(SIGPIPE, SIG_IGN);
+    std::string why;
+    // The exit status is the SIGPIPE bit of the shell's ignored signals.
+    int status = kernel::runAndWait(
+        {"sh", "-c", "exit $(( (0x$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status) >> 12) & 1 ))"}, why);
+    signal(SIGPIPE, oldHandler);
+    EXPECT_EQ(status, 0) << why;
+}
+
 }  // namespace
