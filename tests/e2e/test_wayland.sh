@@ -90,7 +90,8 @@ wl_keys -k Escape
 wait_pixel $mx $my "$desk"
 
 # The caption's drag is the compositor's move: the window follows the pointer.
-wl_drag $((x + w / 2)) $((y + 5)) -200 -100
+wl_drag "forkopen -- LETTER.DOC" $((x + w / 2)) $((y + 5)) -200 -100 >"$E2E_TMP/drag"
+read -r x y <"$E2E_TMP/drag"
 for ((i = 0; i < 50; i++)); do
   read -r x3 y3 w3 h3 < <(toplevel_rect "forkopen -- LETTER.DOC")
   ((x3 == x - 200 && y3 == y - 100)) && break

@@ -86,19 +86,44 @@ wl_click() {
   swaymsg seat - cursor release "${3:-button1}" >/dev/null
 }
 
-# wl_drag X Y DX DY: presses button1 at screen point X Y, moves the pointer by DX DY in steps
-# as a mouse does, and releases it.
+# wl_drag TITLE X Y DX DY: presses button1 at screen point X Y on the toplevel TITLE, waits until
+# the compositor moves the window with the pointer, then moves the pointer by DX DY in steps as
+# a mouse does and releases it.  Prints the window's "x y" at the moment the move began.
+# The move begins only once the program has handled the press and asked for it; motion before
+# that moves nothing, so the handshake nudges the pointer a pixel at a time until the window
+# follows, and waits for it to stand still, before the measured motion starts.
 wl_drag() {
-  local i
-  swaymsg seat - cursor set "$1" "$2" >/dev/null
+  local title=$1 i before after start x0 y0
+  swaymsg seat - cursor set "$2" "$3" >/dev/null
+  read -r before _ < <(toplevel_rect "$title")
   swaymsg seat - cursor press button1 >/dev/null
+  for ((i = 0; i < 100; i++)); do
+    echo "move -1 0" >&8
+    sleep 0.05
+    read -r after _ < <(toplevel_rect "$title")
+    [[ $after != "$before" ]] && break
+  done
+  [[ $after != "$before" ]] || fail "the window did not follow the pointer after a press on its caption"
+  start=$(toplevel_rect "$title")
+  for ((i = 0; i < 20; i++)); do
+    sleep 0.05
+    after=$(toplevel_rect "$title")
+    [[ $after == "$start" ]] && break
+    start=$after
+  done
   for ((i = 0; i < 10; i++)); do
-    echo "move $(($3 / 10)) $(($4 / 10))" >&8
+    echo "move $(($4 / 10)) $(($5 / 10))" >&8
     sleep 0.02
   done
-  # The helper's last step must reach sway before swaymsg's release does.
-  sleep 0.2
+  # The release must not overtake the last step: wait until the window has
+  # taken all of the motion before swaymsg releases the button.
+  read -r x0 y0 _ <<<"$start"
+  for ((i = 0; i < 100; i++)); do
+    [[ $(toplevel_rect "$title") == "$((x0 + $4)) $((y0 + $5)) "* ]] && break
+    sleep 0.02
+  done
   swaymsg seat - cursor release button1 >/dev/null
+  echo "$x0 $y0"
 }
 
 # wl_screenshot FILE: writes the whole output to FILE (PNG).

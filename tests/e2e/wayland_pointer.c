@@ -73,7 +73,11 @@ int main(void) {
     printf("ready\n");
     fflush(stdout);
     struct pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {0, POLLIN, 0}};
-    char line[128];
+    /* Lines are read with read(), not stdio: two lines that arrive at
+     * once must both be acted on now, and poll() knows nothing of a line
+     * left waiting in stdio's buffer. */
+    char pending[4096];
+    size_t held = 0;
     uint32_t time = 1;
     for (;;) {
         wl_display_flush(display);
@@ -81,14 +85,25 @@ int main(void) {
         if (fds[0].revents & POLLIN && wl_display_dispatch(display) < 0) return 0;
         if (fds[0].revents & (POLLHUP | POLLERR)) return 0;
         if (!(fds[1].revents & (POLLIN | POLLHUP))) continue;
-        if (!fgets(line, sizeof line, stdin)) {
+        ssize_t got = read(0, pending + held, sizeof pending - 1 - held);
+        if (got <= 0) {
             fds[1].fd = -1; /* no more commands: only hold the device */
             continue;
         }
-        double dx, dy;
-        if (sscanf(line, "move %lf %lf", &dx, &dy) == 2) {
-            wl_proxy_marshal(pointer, 0, time++, wl_fixed_from_double(dx), wl_fixed_from_double(dy));
-            wl_proxy_marshal(pointer, 4); /* frame */
+        held += (size_t)got;
+        pending[held] = 0;
+        char *line = pending, *end;
+        while ((end = strchr(line, '\n'))) {
+            *end = 0;
+            double dx, dy;
+            if (sscanf(line, "move %lf %lf", &dx, &dy) == 2) {
+                wl_proxy_marshal(pointer, 0, time++, wl_fixed_from_double(dx), wl_fixed_from_double(dy));
+                wl_proxy_marshal(pointer, 4); /* frame */
+            }
+            line = end + 1;
         }
+        held = strlen(line);
+        memmove(pending, line, held);
+        if (held == sizeof pending - 1) held = 0; /* a line too long for any command */
     }
 }
