@@ -2,8 +2,8 @@
 // shows a busy pointer until we say we are up, and a window manager with
 // focus-stealing prevention gives the focus only to a window that carries
 // the launch's time.  So our first window carries the id and the time
-// before it is mapped, and once it is shown we send the "remove" message,
-// as the startup-notification and EWMH specifications say.
+// before it is mapped, and once it is shown we send the "remove" message
+// that tells the launcher we are up.
 #include "display/x11_backend.h"
 
 #include <X11/Xatom.h>

@@ -440,7 +440,7 @@ TEST_F(DesktopSyncTest, ReleaseGivesEverythingBack) {
 
 // ------------------------------------------------------------ the opener's fallback
 
-TEST(DesktopEntryTest, ExecFieldCodesAsTheSpecificationSays) {
+TEST(DesktopEntryTest, ExecFieldCodesAsFileManagersExpandThem) {
     TempDir temp("entry");
     std::string dir = temp.path;
     struct Case {

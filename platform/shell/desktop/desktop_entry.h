@@ -1,5 +1,5 @@
 // A desktop entry's Exec line turned into the argument vector that opens
-// one file, as the Desktop Entry specification says.
+// one file, with its field codes as file managers expand them.
 #pragma once
 
 #include <string>

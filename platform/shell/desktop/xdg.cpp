@@ -1,5 +1,5 @@
-// The base directories, as the base directory specification defines them:
-// a relative path in a variable is ignored, as it says.
+// The XDG base directories: where a user's and the system's desktop files
+// live.  A relative path in one of the variables is ignored, as desktops do.
 #include "shell/desktop/xdg.h"
 
 #include <cstdlib>
