@@ -45,9 +45,14 @@ inline std::string suffixOf(const std::string &name) {
 // (--title="My notes").  Outside quotes a backslash is an ordinary
 // character, as the DOS paths of WIN.INI (D:\WP\WP.EXE) need.  Nothing
 // when a quote is not closed: the command's words cannot be known.
-inline std::optional<std::vector<std::string>> splitWords(const std::string &command) {
-    std::vector<std::string> words;
-    std::string word;
+struct ExecWord {
+    std::string text;
+    bool quoted = false;  // held a quote: a desktop entry's field codes stay as written there
+};
+
+inline std::optional<std::vector<ExecWord>> splitExecWords(const std::string &command) {
+    std::vector<ExecWord> words;
+    ExecWord word;
     bool inWord = false, quoted = false;
     for (size_t i = 0; i < command.size(); i++) {
         char c = command[i];
@@ -56,22 +61,30 @@ inline std::optional<std::vector<std::string>> splitWords(const std::string &com
                 quoted = false;
             } else if (c == '\\' && i + 1 < command.size() &&
                        std::string("\"`$\\").find(command[i + 1]) != std::string::npos) {
-                word += command[++i];
+                word.text += command[++i];
             } else {
-                word += c;
+                word.text += c;
             }
         } else if (c == ' ' || c == '\t') {
             if (inWord) words.push_back(word);
-            word.clear();
+            word = ExecWord{};
             inWord = false;
         } else {
             inWord = true;
-            if (c == '"') quoted = true;
-            else word += c;
+            if (c == '"') quoted = word.quoted = true;
+            else word.text += c;
         }
     }
     if (quoted) return std::nullopt;
     if (inWord) words.push_back(word);
+    return words;
+}
+
+inline std::optional<std::vector<std::string>> splitWords(const std::string &command) {
+    std::optional<std::vector<ExecWord>> split = splitExecWords(command);
+    if (!split) return std::nullopt;
+    std::vector<std::string> words;
+    for (ExecWord &w : *split) words.push_back(std::move(w.text));
     return words;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "shell/caret.h"
 #include "shell/desktop/keyfile.h"
 
 namespace shell {
@@ -30,41 +31,6 @@ std::string unescapeValue(const std::string &v) {
     return out;
 }
 
-struct Word {
-    std::string text;
-    bool quoted;  // field codes are not expanded inside quotes
-};
-
-// Splits at blanks outside double quotes; inside them a backslash keeps the
-// next of " ` $ \ as it is.  False when a quote is left open.
-bool splitExec(const std::string &exec, std::vector<Word> &words) {
-    size_t i = 0;
-    while (i < exec.size()) {
-        if (exec[i] == ' ' || exec[i] == '\t') {
-            i++;
-            continue;
-        }
-        Word w{"", false};
-        while (i < exec.size() && exec[i] != ' ' && exec[i] != '\t') {
-            if (exec[i] != '"') {
-                w.text += exec[i++];
-                continue;
-            }
-            w.quoted = true;
-            i++;
-            while (i < exec.size() && exec[i] != '"') {
-                if (exec[i] == '\\' && i + 1 < exec.size() && std::string("\"`$\\").find(exec[i + 1]) != std::string::npos)
-                    i++;
-                w.text += exec[i++];
-            }
-            if (i == exec.size()) return false;
-            i++;
-        }
-        words.push_back(w);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string fileUrl(const std::string &path) {
@@ -86,14 +52,14 @@ std::vector<std::string> execFor(const std::string &entryPath, const std::string
                                  std::string &why) {
     KeyFile entry(fileText(entryPath));
     std::string exec = unescapeValue(entry.value("Desktop Entry", "Exec").value_or(""));
-    std::vector<Word> words;
-    if (!splitExec(exec, words) || words.empty()) {
+    std::optional<std::vector<ExecWord>> words = splitExecWords(exec);
+    if (!words || words->empty()) {
         why = entryPath + " has no Exec line that can be run";
         return {};
     }
     std::vector<std::string> args;
     bool gaveFile = false;
-    for (const Word &w : words) {
+    for (const ExecWord &w : *words) {
         if (w.quoted) {
             args.push_back(w.text);
             continue;
