@@ -147,6 +147,15 @@ wait_gone() {
   fail "window $1 is still shown after ${2:-10} s"
 }
 
+# open_associate ID [KEY]: opens the system menu of window ID (with alt+space, or KEY), chooses
+# Associate... and prints the dialog's window id once it is shown.
+open_associate() {
+  send_keys "$1" "${2:-alt+space}"
+  wait_popup "$1" >/dev/null
+  send_keys "$1" a
+  wait_window Associate
+}
+
 # window_geometry ID: prints the window's place on the screen and size, "x y w h".
 window_geometry() {
   xwininfo -id "$1" | awk '

@@ -23,10 +23,7 @@ edit() {
   forkopen &
   local pid=$! id dialog
   id=$(wait_window forkopen)
-  send_keys "$id" alt+space
-  wait_popup "$id" >/dev/null
-  send_keys "$id" a
-  dialog=$(wait_window Associate)
+  dialog=$(open_associate "$id")
   # The suffix field has the focus; Tab moves on to the programs.
   xdotool type --delay 20 "$1"
   send_keys "$dialog" Tab

@@ -35,10 +35,7 @@ edit() {
   forkopen &
   local pid=$! id dialog
   id=$(wait_window forkopen)
-  send_keys "$id" alt+space
-  wait_popup "$id" >/dev/null
-  send_keys "$id" a
-  dialog=$(wait_window Associate)
+  dialog=$(open_associate "$id")
   xdotool type --delay 20 "$1"
   [[ -n "$2" ]] && xdotool type --delay 20 " $2"
   send_keys "$dialog" "alt+$3"

@@ -71,10 +71,7 @@ wait_gone "$help"
 # The Associate dialog.  Its list lies in the lower left of it: the part
 # from 3 to 70 % of its width and 45 to 84 % of its height is inside the
 # list, away from the fields' blinking caret.
-send_keys "$id" F10
-wait_popup "$id" >/dev/null
-send_keys "$id" a
-dialog=$(wait_window Associate)
+dialog=$(open_associate "$id" F10)
 read -r x y w h < <(window_geometry "$dialog")
 list=("$((x + w * 3 / 100))" "$((y + h * 45 / 100))" "$((w * 67 / 100))" "$((h * 39 / 100))")
 first=$(settled list-first "${list[@]}")
