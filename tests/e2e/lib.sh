@@ -156,6 +156,22 @@ open_associate() {
   wait_window Associate
 }
 
+# root_children: prints how many windows the root has, a window manager's menus among them.
+root_children() {
+  xwininfo -root -children | grep -c '^ *0x'
+}
+
+# wait_more_children N: waits until the root has more than N windows (a window manager's own
+# menu has come up).
+wait_more_children() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    (($(root_children) > $1)) && return 0
+    sleep 0.05
+  done
+  fail "the window manager showed no menu of its own for Alt+Space"
+}
+
 # window_geometry ID: prints the window's place on the screen and size, "x y w h".
 window_geometry() {
   xwininfo -id "$1" | awk '

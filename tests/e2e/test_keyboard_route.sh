@@ -75,15 +75,10 @@ xdotool keyup alt
 
 # Its Alt+Space menu, left by Escape while Alt is still held; Alt let go
 # back in our window.
-children() { xwininfo -root -children | grep -c '^ *0x'; }
-before=$(children)
+before=$(root_children)
 xdotool windowfocus "$id"
 xdotool keydown alt key space
-for ((i = 0; i < 100; i++)); do
-  (($(children) > before)) && break
-  sleep 0.05
-done
-(($(children) > before)) || fail "the window manager showed no menu of its own for Alt+Space"
+wait_more_children "$before"
 xdotool key Escape
 xdotool windowfocus "$id"
 xdotool keyup alt

@@ -32,15 +32,10 @@ wait_gone "$menu"
 
 # The window manager's own Alt+Space menu takes the Alt release; the next
 # letter must still be a plain letter to us.
-children() { xwininfo -root -children | grep -c '^ *0x'; }
-before=$(children)
+before=$(root_children)
 xdotool windowfocus "$id"
 xdotool key alt+space
-for ((i = 0; i < 100; i++)); do
-  (($(children) > before)) && break
-  sleep 0.05
-done
-(($(children) > before)) || fail "the window manager showed no menu of its own for Alt+Space"
+wait_more_children "$before"
 xdotool key Escape
 xdotool windowfocus "$id"
 xdotool key w
