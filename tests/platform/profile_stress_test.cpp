@@ -287,7 +287,11 @@ TEST_F(ProfileTool, AKilledWriterLeavesTheOldFileOrTheNew) {
 
     std::mt19937 random(7);
     int killedMidway = 0, completed = 0, killedWriting = 0;
-    for (int round = 4; round < 304; round++) {
+    // At least 300 rounds, and more until a kill has landed in each part of
+    // a write: on a loaded machine the kills may miss the short stretch
+    // while the copy is written for a few hundred rounds.
+    int round = 4;
+    for (; round < 304 || (round < 1204 && (!killedMidway || !completed || !killedWriting)); round++) {
         std::string next = std::to_string(round);
         pid_t pid = start({"set", "s", "k", next});
         usleep(useconds_t(random() % (span + 1)));
@@ -313,8 +317,8 @@ TEST_F(ProfileTool, AKilledWriterLeavesTheOldFileOrTheNew) {
     EXPECT_GT(killedWriting, 0);
     ASSERT_EQ(finish(start({"set", "s", "k", "last"})), 0);
     EXPECT_EQ(leftovers(), 0);
-    std::printf("killed before the rename: %d (%d while writing), completed: %d, span %ld us\n",
-                killedMidway, killedWriting, completed, span);
+    std::printf("%d rounds: killed before the rename: %d (%d while writing), completed: %d, span %ld us\n",
+                round - 4, killedMidway, killedWriting, completed, span);
 }
 
 }  // namespace
