@@ -61,8 +61,8 @@ install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/compressed/changelog.gz
 # link, found by dpkg-shlibdeps; FreeType, which the layer opens at run
 # time for a DPI or a character the built-in faces lack; the DejaVu faces
 # it renders then; fontconfig, opened for a character neither face has;
-# libXi, opened at the wheel's first notch for smooth scrolling; on
-# Wayland, xkbcommon and libwayland-cursor, opened after the first paint;
+# libX11, opened at a start on X11, and libXi, opened at the wheel's first
+# notch for smooth scrolling; on Wayland, xkbcommon and libwayland-cursor, opened after the first paint;
 # the MIME database and its update-mime-database, which
 # the desktop sync reads and runs; and, recommended, xdg-utils, with which
 # a person hands a file type to the opener by hand.
@@ -75,7 +75,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6, libfontconfig1, libxi6, libxkbcommon0, libwayland-cursor0, fonts-dejavu-core, shared-mime-info")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6, libfontconfig1, libx11-6, libxi6, libxkbcommon0, libwayland-cursor0, fonts-dejavu-core, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "open a file with one of several programs

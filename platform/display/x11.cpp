@@ -505,16 +505,16 @@ void X11Backend::putConverted(NativeWindow &w, const Pixels &p, const Rect &r) {
     XDestroyImage(image);
 }
 
-}  // namespace x11
-
-std::unique_ptr<Backend> openX11(std::string &error) {
+// The display named by $DISPLAY, once libX11 is loaded.
+std::unique_ptr<Backend> open(std::string &error) {
     const char *name = getenv("DISPLAY");
     if (!name || !*name) {
         error = "no X display: $DISPLAY is not set";
         return nullptr;
     }
-    XSetIOErrorHandler(x11::onIOError);
-    XSetErrorHandler(x11::onError);
+    if (!openXlib(error)) return nullptr;
+    XSetIOErrorHandler(onIOError);
+    XSetErrorHandler(onError);
     // A server that dies while we write to it would end us by SIGPIPE before
     // Xlib could see the broken connection and say so.  Programs we start
     // get every signal back at its default.
@@ -524,9 +524,13 @@ std::unique_ptr<Backend> openX11(std::string &error) {
         error = std::string("cannot open X display ") + name;
         return nullptr;
     }
-    auto backend = std::make_unique<x11::X11Backend>(dpy);
+    auto backend = std::make_unique<X11Backend>(dpy);
     if (!backend->setUp(error)) return nullptr;
     return backend;
 }
+
+}  // namespace x11
+
+std::unique_ptr<Backend> openX11(std::string &error) { return x11::open(error); }
 
 }  // namespace display

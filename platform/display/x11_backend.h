@@ -12,8 +12,7 @@ constexpr EventKind kFocusIn = EventKind::FocusIn;
 constexpr EventKind kFocusOut = EventKind::FocusOut;
 }  // namespace display::x11
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "x11_lib.h"
 
 #include <bitset>
 #include <deque>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The backend chosen at start-up: with neither window system the message
 # names both; on X11 the Wayland libraries are never loaded, also when
-# WAYLAND_DISPLAY names no compositor; with both, Wayland unless
-# FORKOPEN_BACKEND=x11 says otherwise.
+# WAYLAND_DISPLAY names no compositor, and on Wayland none of X's, also
+# when DISPLAY names a server; with both, Wayland unless FORKOPEN_BACKEND=x11
+# says otherwise.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -41,7 +42,9 @@ start_sway 800x600
 DISPLAY=$xdisplay forkopen X.DOC &
 pid=$!
 wait_toplevel "forkopen -- X.DOC" >/dev/null
-grep -q libwayland-client <(loaded "$pid") || fail "the Wayland start has no libwayland-client"
+loaded "$pid" >"$E2E_TMP/maps"
+grep -q libwayland-client "$E2E_TMP/maps" || fail "the Wayland start has no libwayland-client"
+! grep -Eq 'libX11|libxcb' "$E2E_TMP/maps" || fail "the Wayland start loaded: $(grep -E 'libX11|libxcb' "$E2E_TMP/maps")"
 wl_keys -k Escape
 wait_exit "$pid" || fail "forkopen on Wayland did not end with 0"
 

@@ -1,0 +1,55 @@
+// libX11 is opened when the X11 backend starts, not by the loader at exec:
+// a start on Wayland then maps none of it, and a start on X11 loads the
+// same libraries as before, only a moment later.  Each Xlib function the
+// backend calls is a pointer of the same name in display::x11, which the
+// backend's own code finds before Xlib's declaration of it; a call from
+// anywhere else would need libX11 linked, so the build catches it.
+#pragma once
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+
+#include <string>
+
+#define FORKOPEN_XLIB_FUNCTIONS(F) \
+    F(XChangeProperty) F(XChangeWindowAttributes) F(XCheckTypedWindowEvent) F(XCloseDisplay) \
+    F(XCloseIM) F(XConvertSelection) F(XCreateBitmapFromData) F(XCreateColormap) \
+    F(XCreateFontCursor) F(XCreateGC) F(XCreateIC) F(XCreateImage) F(XCreatePixmap) \
+    F(XCreatePixmapCursor) F(XCreateSimpleWindow) F(XCreateWindow) F(XDefineCursor) \
+    F(XDeleteProperty) F(XDestroyIC) F(XDestroyWindow) F(XFilterEvent) F(XFlush) F(XFree) \
+    F(XFreeCursor) F(XFreeEventData) F(XFreeGC) F(XFreePixmap) F(XGetErrorText) F(XGetEventData) \
+    F(XGetSelectionOwner) F(XGetWindowAttributes) F(XGetWindowProperty) F(XIconifyWindow) \
+    F(XInternAtoms) F(XListPixmapFormats) F(XLookupKeysym) F(XLookupString) F(XMapWindow) \
+    F(XMatchVisualInfo) F(XMaxRequestSize) F(XMoveResizeWindow) F(XNextEvent) F(XOpenDisplay) \
+    F(XOpenIM) F(XPending) F(XPutImage) F(XQueryExtension) F(XQueryPointer) F(XRaiseWindow) \
+    F(XRefreshKeyboardMapping) F(XResourceManagerString) F(XSelectInput) F(XSendEvent) \
+    F(XSetClassHint) F(XSetErrorHandler) F(XSetICFocus) F(XSetIOErrorHandler) F(XSetInputFocus) \
+    F(XSetLocaleModifiers) F(XSetSelectionOwner) F(XSetTransientForHint) F(XSetWMHints) \
+    F(XSetWMNormalHints) F(XSetWMProtocols) F(XTranslateCoordinates) F(XUndefineCursor) \
+    F(XUnmapWindow) F(XUnsetICFocus) F(XWithdrawWindow) F(XkbSetDetectableAutoRepeat) \
+    F(XrmDestroyDatabase) F(XrmGetResource) F(XrmGetStringDatabase) F(XrmInitialize) \
+    F(Xutf8LookupString)
+
+namespace display::x11 {
+
+#define FORKOPEN_XLIB_POINTER(name) extern decltype(&::name) name;
+FORKOPEN_XLIB_FUNCTIONS(FORKOPEN_XLIB_POINTER)
+#undef FORKOPEN_XLIB_POINTER
+
+// Xlib's own request calls, for the RandR requests that no libXrandr is
+// loaded for (x11_monitors.cpp).  Their header defines min and max as
+// macros, so their types are written out here.
+extern Status (*_XReply)(Display *, xReply *, int, Bool);
+extern void *(*_XGetRequest)(Display *, CARD8, size_t);
+extern void (*_XRead)(Display *, char *, long);
+extern void (*_XEatDataWords)(Display *, unsigned long);
+#define FORKOPEN_XLIB_REQUESTS(F) F(_XReply) F(_XGetRequest) F(_XRead) F(_XEatDataWords)
+
+// Opens libX11 and finds each function; false, with the reason, when
+// either fails.  Once open it stays open for the life of the process.
+bool openXlib(std::string &error);
+
+}  // namespace display::x11
