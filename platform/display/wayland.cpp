@@ -16,6 +16,7 @@
 #include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
+#include "xdg-output-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
 namespace display::wayland {
@@ -36,14 +37,24 @@ const wl_registry_listener kRegistry = {
 };
 
 const wl_output_listener kOutput = {
-    [](void *, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *,
-       const char *, int32_t) {},
+    [](void *data, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *,
+       const char *, int32_t transform) { ((WaylandBackend *)data)->outputTransform(transform); },
     [](void *data, wl_output *, uint32_t flags, int32_t width, int32_t height, int32_t) {
         if (flags & WL_OUTPUT_MODE_CURRENT) ((WaylandBackend *)data)->outputMode(width, height);
     },
     [](void *, wl_output *) {},
     [](void *data, wl_output *, int32_t scale) { ((WaylandBackend *)data)->outputScale(scale); },
     nullptr,  // name and description: bound at version 2, never sent
+    nullptr,
+};
+
+const zxdg_output_v1_listener kXdgOutput = {
+    [](void *, zxdg_output_v1 *, int32_t, int32_t) {},
+    [](void *data, zxdg_output_v1 *, int32_t width, int32_t height) {
+        ((WaylandBackend *)data)->outputLogicalSize(width, height);
+    },
+    [](void *, zxdg_output_v1 *) {},
+    nullptr,  // name and description: bound at version 1, never sent
     nullptr,
 };
 
@@ -112,8 +123,8 @@ WaylandBackend::~WaylandBackend() {
     if (cursorTheme_) cursorLib_->theme_destroy(cursorTheme_);
     // The connection goes next: only our side of each object is let go.
     void *proxies[] = {cursorSurface_, keyboard_, pointer_, dataDevice_, dataManager_,
-                       viewporter_, activation_, decorations_, wmBase_, output_, seat_, shm_,
-                       compositor_, registry_};
+                       viewporter_, activation_, decorations_, wmBase_, xdgOutput_,
+                       outputManager_, output_, seat_, shm_, compositor_, registry_};
     for (void *p : proxies)
         if (p) wl_proxy_destroy((wl_proxy *)p);
     wl_display_disconnect(dpy_);
@@ -131,6 +142,9 @@ void WaylandBackend::global(wl_registry *registry, uint32_t name, const char *in
     } else if (i == "wl_output" && !output_) {
         output_ = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         wl_output_add_listener(output_, &kOutput, this);
+    } else if (i == "zxdg_output_manager_v1") {
+        outputManager_ = bind<zxdg_output_manager_v1>(registry, name,
+                                                      &zxdg_output_manager_v1_interface, version, 1);
     } else if (i == "xdg_wm_base") {
         wmBase_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 2);
         xdg_wm_base_add_listener(wmBase_, &kWmBase, this);
@@ -149,8 +163,8 @@ void WaylandBackend::global(wl_registry *registry, uint32_t name, const char *in
 }
 
 // Two round trips: one for the globals, one for what they say at once
-// (the output's size and scale, the seat's devices).  Nothing else is
-// waited for before the first window.
+// (the output's size, scale and logical size, the seat's devices).
+// Nothing else is waited for before the first window.
 bool WaylandBackend::setUp(std::string &error) {
     registry_ = wl_display_get_registry(dpy_);
     wl_registry_add_listener(registry_, &kRegistry, this);
@@ -163,7 +177,12 @@ bool WaylandBackend::setUp(std::string &error) {
         return false;
     }
     if (seat_) watchSeat();
+    if (output_ && outputManager_) {
+        xdgOutput_ = zxdg_output_manager_v1_get_xdg_output(outputManager_, output_);
+        zxdg_output_v1_add_listener(xdgOutput_, &kXdgOutput, this);
+    }
     wl_display_roundtrip(dpy_);
+    chooseScale();
     // A launcher hands its token down in XDG_ACTIVATION_TOKEN; one that
     // knows only X's startup notification gives its id, which Wayland
     // compositors take as a token too.
@@ -173,6 +192,19 @@ bool WaylandBackend::setUp(std::string &error) {
         unsetenv(name);
     }
     return true;
+}
+
+// The DPI is fixed for the life of the process, so the scale is chosen
+// once: an output scaled by 1.5 says 2 in wl_output but shows 1.5 of its
+// pixels to each of the compositor's, and a picture drawn at 144 DPI then
+// goes to the screen pixel for pixel, where one at 192 would be shrunk and
+// blurred.  A fraction needs the viewporter to say the picture's size.
+void WaylandBackend::chooseScale() {
+    scale120_ = outputScale_ * 120;
+    int modeW = outputTurned_ ? screenH_ : screenW_;
+    if (!viewporter_ || logicalW_ <= 0 || modeW <= 0) return;
+    int fraction = (modeW * 120 + logicalW_ / 2) / logicalW_;
+    if (fraction >= 120 && fraction <= scale120_) scale120_ = fraction;
 }
 
 NativeWindow *WaylandBackend::find(NativeId id) {
@@ -195,7 +227,8 @@ NativeId WaylandBackend::create(int x, int y, int w, int h, const std::string &t
     nw.title = validUtf8(title);
     nw.surface = wl_compositor_create_surface(compositor_);
     wl_proxy_set_user_data((wl_proxy *)nw.surface, this);
-    if (scale_ > 1 && viewporter_) nw.viewport = wp_viewporter_get_viewport(viewporter_, nw.surface);
+    if (scale120_ > 120 && viewporter_)
+        nw.viewport = wp_viewporter_get_viewport(viewporter_, nw.surface);
     return id;
 }
 
@@ -226,7 +259,7 @@ void WaylandBackend::setRole(NativeId id, Role role, NativeId owner) {
 // tiling compositor floats it at that size instead of tiling it.
 void WaylandBackend::setSizeLimits(NativeWindow &w) {
     if (!w.toplevel) return;
-    int lw = (w.w + scale_ - 1) / scale_, lh = (w.h + scale_ - 1) / scale_;
+    int lw = toLogical(w.w), lh = toLogical(w.h);
     xdg_toplevel_set_min_size(w.toplevel, lw, lh);
     xdg_toplevel_set_max_size(w.toplevel, lw, lh);
 }
@@ -235,10 +268,9 @@ void WaylandBackend::setSizeLimits(NativeWindow &w) {
 // at the compositor's size.
 void WaylandBackend::setViewport(NativeWindow &w) {
     if (w.viewport) {
-        wp_viewport_set_destination(w.viewport, (w.w + scale_ - 1) / scale_,
-                                    (w.h + scale_ - 1) / scale_);
-    } else if (scale_ > 1 && w.w % scale_ == 0 && w.h % scale_ == 0) {
-        wl_surface_set_buffer_scale(w.surface, scale_);
+        wp_viewport_set_destination(w.viewport, toLogical(w.w), toLogical(w.h));
+    } else if (outputScale_ > 1 && w.w % outputScale_ == 0 && w.h % outputScale_ == 0) {
+        wl_surface_set_buffer_scale(w.surface, outputScale_);
     }
 }
 
@@ -281,9 +313,9 @@ bool WaylandBackend::makePopup(NativeWindow &w) {
     if (!p) return false;
     w.parent = p->id;
     xdg_positioner *pos = xdg_wm_base_create_positioner(wmBase_);
-    int lw = (w.w + scale_ - 1) / scale_, lh = (w.h + scale_ - 1) / scale_;
-    xdg_positioner_set_size(pos, lw, lh);
-    xdg_positioner_set_anchor_rect(pos, (w.x - p->x) / scale_, (w.y - p->y) / scale_, 1, 1);
+    xdg_positioner_set_size(pos, toLogical(w.w), toLogical(w.h));
+    xdg_positioner_set_anchor_rect(pos, (w.x - p->x) * 120 / scale120_,
+                                   (w.y - p->y) * 120 / scale120_, 1, 1);
     xdg_positioner_set_anchor(pos, XDG_POSITIONER_ANCHOR_TOP_LEFT);
     xdg_positioner_set_gravity(pos, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
     w.popup = xdg_surface_get_popup(w.xdg, p->xdg, pos);

@@ -25,6 +25,8 @@ struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 struct xdg_activation_v1;
 struct wp_viewporter;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 struct wp_viewport;
 
 namespace display::wayland {
@@ -76,7 +78,7 @@ public:
 
     int screenWidth() override { return screenW_; }
     int screenHeight() override { return screenH_; }
-    int dpi() override { return 96 * scale_; }
+    int dpi() override { return 96 * scale120_ / 120; }
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;
     void setRole(NativeId id, Role role, NativeId owner) override;
@@ -99,7 +101,9 @@ public:
     // What the listeners call.
     void global(wl_registry *registry, uint32_t name, const char *interface, uint32_t version);
     void outputMode(int width, int height) { screenW_ = width, screenH_ = height; }
-    void outputScale(int scale) { scale_ = scale > 1 ? scale : 1; }
+    void outputTransform(int transform) { outputTurned_ = transform % 2 == 1; }
+    void outputScale(int scale) { outputScale_ = scale > 1 ? scale : 1; }
+    void outputLogicalSize(int width, int height) { logicalW_ = width, logicalH_ = height; }
     void watchSeat();
     void watchClipboard();
     void seatCapabilities(uint32_t caps);
@@ -146,7 +150,10 @@ private:
     void finishSetUp();
     unsigned mods() const;
     void showCursor();
-    int toPixels(wl_fixed_t v) const { return (int)(wl_fixed_to_double(v) * scale_); }
+    void chooseScale();
+    int toPixels(wl_fixed_t v) const { return (int)(wl_fixed_to_double(v) * scale120_ / 120); }
+    // Our pixels on the compositor's scale, rounded up so nothing is cut.
+    int toLogical(int pixels) const { return (pixels * 120 + scale120_ - 1) / scale120_; }
 
     wl_display *dpy_;
     wl_registry *registry_ = nullptr;
@@ -154,6 +161,8 @@ private:
     wl_shm *shm_ = nullptr;
     wl_seat *seat_ = nullptr;
     wl_output *output_ = nullptr;
+    zxdg_output_manager_v1 *outputManager_ = nullptr;
+    zxdg_output_v1 *xdgOutput_ = nullptr;
     xdg_wm_base *wmBase_ = nullptr;
     zxdg_decoration_manager_v1 *decorations_ = nullptr;
     xdg_activation_v1 *activation_ = nullptr;
@@ -162,7 +171,12 @@ private:
     wl_data_device *dataDevice_ = nullptr;
     wl_keyboard *keyboard_ = nullptr;
     wl_pointer *pointer_ = nullptr;
-    int screenW_ = 1024, screenH_ = 768, scale_ = 1;
+    int screenW_ = 1024, screenH_ = 768;
+    // The output's scale in 120ths (180 is 1.5): the wl_output's whole
+    // number, or the fraction its mode and its logical size show.
+    int outputScale_ = 1, scale120_ = 120;
+    int logicalW_ = 0, logicalH_ = 0;
+    bool outputTurned_ = false;  // rotated by a quarter: its mode is upright
 
     std::map<NativeId, NativeWindow> windows_;
     NativeId next_ = 1;

@@ -5,7 +5,7 @@
 # by the caption, the
 # Associate dialog's Add with typing (a held key repeating, a dead key) and
 # a paste from another client (and a copy back), help scrolled by the
-# wheel, and an output of scale 2.
+# wheel, and outputs of scale 2 and 1.5.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -209,6 +209,34 @@ read -r x2 y2 w2 h2 < <(wait_toplevel "forkopen -- LETTER.DOC")
 ((w2 * 10 > w * 9 && w2 * 10 < w * 11)) || fail "at scale 2 the chooser is $w2 wide, at scale 1 $w"
 wait_pixel $(((x2 + w2 / 2) * 2)) $(((y2 + 3) * 2)) 000080
 cp "$E2E_TMP/last.png" "$E2E_TMP/scale2.png"
+wl_keys -k Escape
+ended "$pid"
+
+# An output of scale 1.5 says 2 in wl_output; its mode against its logical
+# size tells the fraction, so the DPI is 144 and the picture reaches the
+# screen pixel for pixel.  The focus rectangle's dotted line shows it: one
+# pixel on, one off along the row, where a picture drawn at 192 DPI and
+# shrunk to 1.5 would have its dots two on, one off.
+longest_alternation() {  # PNG: the longest run, in any row, of two colours taking turns
+  convert "$1" -depth 8 txt:- | awk 'NR > 1 {
+      split($1, at, "[,:]"); c = $3
+      if (at[2] != row) { row = at[2]; run = 0; p1 = p2 = "" }
+      run = (c == p2 && c != p1) ? run + 1 : 0
+      if (run > best) best = run
+      p2 = p1; p1 = c
+    } END { print best + 0 }'
+}
+swaymsg output HEADLESS-1 scale 1.5 >/dev/null
+forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+read -r x3 y3 w3 h3 < <(wait_toplevel "forkopen -- LETTER.DOC")
+((w3 * 10 > w * 9 && w3 * 10 < w * 11)) || fail "at scale 1.5 the chooser is $w3 wide, at scale 1 $w"
+wait_pixel $((x3 * 3 / 2 + w3 * 3 / 4)) $(((y3 + 3) * 3 / 2)) 000080
+cp "$E2E_TMP/last.png" "$E2E_TMP/scale1.5.png"
+convert "$E2E_TMP/last.png" -crop "$((w3 * 3 / 2))x$((h3 * 3 / 2))+$((x3 * 3 / 2))+$((y3 * 3 / 2))" +repage \
+  "$E2E_TMP/chooser1.5.png"
+dots=$(longest_alternation "$E2E_TMP/chooser1.5.png")
+((dots >= 16)) || fail "at scale 1.5 no dotted line is drawn pixel for pixel (the longest run is $dots)"
 wl_keys -k Escape
 ended "$pid"
 
