@@ -133,7 +133,11 @@ void WaylandBackend::compileKeymap() {
     close(fd);
     if (text == MAP_FAILED) return;
     uint32_t size = keymapSize_;
-    if (!xkb_) xkb_ = xk_->context_new(XKB_CONTEXT_NO_FLAGS);
+    // The compositor's keymap is whole: it includes no files, so none of
+    // xkbcommon's folders is looked for.
+    if (!xkb_)
+        xkb_ = xk_->context_new(
+            (xkb_context_flags)(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
     xkb_keymap *map = xk_->keymap_new_from_string(xkb_, (const char *)text, XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
