@@ -42,7 +42,8 @@ done
 
 # --- build (optimised, apart from the debug tree) -------------------------
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$build" bench_watch bench_floor bench_recorder bench_wayland_floor bench_wl_watch >/dev/null
+ninja -C "$build" bench_watch bench_floor bench_recorder bench_wayland_floor bench_wayland_floor_keys \
+  bench_wl_watch >/dev/null
 have_forkopen=1
 ninja -C "$build" forkopen >"$build/forkopen-build.log" 2>&1 || {
   have_forkopen=0; say "build/forkopen does not build (see $build/forkopen-build.log)"; }
@@ -186,10 +187,13 @@ if ((have_forkopen)) && command -v sway >/dev/null && command -v wtype >/dev/nul
     for ((turn = 0; turn < turns; turn++)); do
       "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_floor" -- "$build/bench_wayland_floor" \
         >/dev/null 2>>"$tmp/watch.log" || true
+      "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_keys" -- "$build/bench_wayland_floor_keys" \
+        >/dev/null 2>>"$tmp/watch.log" || true
       "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_forkopen" -- "$build/forkopen" "$tmp/X.DOC" \
         >/dev/null 2>>"$tmp/watch.log" || true
     done
     summarise wl_floor
+    summarise wl_keys
     summarise wl_forkopen
     has wl_forkopen first_paint_ms && has wl_floor first_paint_ms && wayland_measured=1
     unset WAYLAND_DISPLAY SWAYSOCK
@@ -238,16 +242,19 @@ fo_note=""
   echo "Under one headless sway (its pixman renderer), a keyboard on the seat. First paint: fork"
   echo "of the program to sway's IPC saying it mapped the program's toplevel (its first picture"
   echo "committed). Memory: VmHWM 300 ms later. The floor is a bare wl_shm client mapping one"
-  echo "window; it and Forkopen take turns as above."
+  echo "window; the floor with keys is the same client that also takes the seat's keyboard and"
+  echo "compiles the keymap the compositor sends (xkbcommon) once its picture is committed, as"
+  echo "Forkopen does. The three take turns as above."
   echo
-  echo "| program | first paint, ms | × floor | peak RSS, MB | × floor |"
-  echo "|---|---|---|---|---|"
+  echo "| program | first paint, ms | × floor | × floor with keys | peak RSS, MB | × floor | × floor with keys |"
+  echo "|---|---|---|---|---|---|---|"
   if ((wayland_measured)); then
-    for p in wl_floor wl_forkopen; do
-      echo "| ${p#wl_} | $(ms $p first_paint_ms) | $(x $p wl_floor first_paint_ms) | $(mb $p) | $(x $p wl_floor vmhwm_kb) |"
+    declare -A wl_name=([wl_floor]=floor [wl_keys]="floor with keys" [wl_forkopen]=forkopen)
+    for p in wl_floor wl_keys wl_forkopen; do
+      echo "| ${wl_name[$p]} | $(ms $p first_paint_ms) | $(x $p wl_floor first_paint_ms) | $(x $p wl_keys first_paint_ms) | $(mb $p) | $(x $p wl_floor vmhwm_kb) | $(x $p wl_keys vmhwm_kb) |"
     done
   else
-    echo "| not measured (no sway here) | | | | |"
+    echo "| not measured (no sway here) | | | | | | |"
   fi
   echo
   echo "## Forkopen against each peer"
@@ -310,6 +317,8 @@ fo_note=""
   echo "| Forkopen's peak RSS ÷ the floor's | ${mem_floor:-–}× |"
   echo "| on Wayland: Forkopen's first paint ÷ the wl_shm floor's | $( ((wayland_measured)) && x wl_forkopen wl_floor first_paint_ms || echo –) |"
   echo "| on Wayland: Forkopen's peak RSS ÷ the wl_shm floor's | $( ((wayland_measured)) && x wl_forkopen wl_floor vmhwm_kb || echo –) |"
+  echo "| on Wayland: Forkopen's first paint ÷ the floor with keys' | $( ((wayland_measured)) && x wl_forkopen wl_keys first_paint_ms || echo –) |"
+  echo "| on Wayland: Forkopen's peak RSS ÷ the floor with keys' | $( ((wayland_measured)) && x wl_forkopen wl_keys vmhwm_kb || echo –) |"
   echo "| the dialog on 10,000 ÷ on 5,000 (settled) | ${growth:-–}× |"
 } >"$results"
 

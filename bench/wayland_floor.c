@@ -1,13 +1,22 @@
 /* The Wayland floor: the least a wl_shm client does to put one window on
  * the screen.  It maps a toplevel of 200x100, draws a white picture with a
  * black line into one shared-memory buffer, commits it, and then only
- * answers the compositor until it is killed. */
+ * answers the compositor until it is killed.
+ *
+ * Built with FLOOR_KEYS (bench_wayland_floor_keys) it is the floor of a
+ * client that takes keys as well: it binds the seat's keyboard and
+ * compiles the keymap the compositor sends with xkbcommon, once its
+ * picture is committed, as every such client must before it can read a
+ * key.  The bare floor links none of that. */
 #define _GNU_SOURCE
 #include <stdio.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#ifdef FLOOR_KEYS
+#include <xkbcommon/xkbcommon.h>
+#endif
 
 #include "xdg-shell-client.h"
 
@@ -18,11 +27,73 @@ static struct wl_shm *shm;
 static struct xdg_wm_base *base;
 static int configured;
 
+#ifdef FLOOR_KEYS
+static struct wl_seat *seat;
+static int committed;
+static struct xkb_context *xkb;
+static struct xkb_keymap *keymap;
+static int keymap_fd = -1;
+static uint32_t keymap_size;
+
+static void compile_keymap(void) {
+    if (keymap_fd < 0 || !committed) return;
+    char *text = mmap(NULL, keymap_size, PROT_READ, MAP_PRIVATE, keymap_fd, 0);
+    close(keymap_fd);
+    keymap_fd = -1;
+    if (text == MAP_FAILED) return;
+    xkb = xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    keymap = xkb_keymap_new_from_string(xkb, text, XKB_KEYMAP_FORMAT_TEXT_V1, 0);
+    munmap(text, keymap_size);
+}
+
+static void kb_keymap(void *data, struct wl_keyboard *k, uint32_t format, int fd, uint32_t size) {
+    (void)data, (void)k, (void)format;
+    keymap_fd = fd, keymap_size = size;
+    compile_keymap();
+}
+/* The rest of the keyboard's news is not needed. */
+static void kb_enter(void *d, struct wl_keyboard *k, uint32_t s, struct wl_surface *f, struct wl_array *a) {
+    (void)d, (void)k, (void)s, (void)f, (void)a;
+}
+static void kb_leave(void *d, struct wl_keyboard *k, uint32_t s, struct wl_surface *f) {
+    (void)d, (void)k, (void)s, (void)f;
+}
+static void kb_key(void *d, struct wl_keyboard *k, uint32_t s, uint32_t t, uint32_t key, uint32_t st) {
+    (void)d, (void)k, (void)s, (void)t, (void)key, (void)st;
+}
+static void kb_modifiers(void *d, struct wl_keyboard *k, uint32_t s, uint32_t m0, uint32_t m1,
+                         uint32_t m2, uint32_t g) {
+    (void)d, (void)k, (void)s, (void)m0, (void)m1, (void)m2, (void)g;
+}
+static void kb_repeat(void *d, struct wl_keyboard *k, int32_t rate, int32_t delay) {
+    (void)d, (void)k, (void)rate, (void)delay;
+}
+static const struct wl_keyboard_listener keyboard_listener = {kb_keymap, kb_enter, kb_leave, kb_key,
+                                                               kb_modifiers, kb_repeat};
+
+static void capabilities(void *data, struct wl_seat *s, uint32_t caps) {
+    (void)data;
+    static struct wl_keyboard *keyboard;
+    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard) {
+        keyboard = wl_seat_get_keyboard(s);
+        wl_keyboard_add_listener(keyboard, &keyboard_listener, NULL);
+    }
+}
+static void seat_name(void *d, struct wl_seat *s, const char *name) { (void)d, (void)s, (void)name; }
+static const struct wl_seat_listener seat_listener = {capabilities, seat_name};
+#endif
+
 static void global(void *data, struct wl_registry *r, uint32_t name, const char *iface, uint32_t v) {
     (void)data, (void)v;
     if (!strcmp(iface, "wl_compositor")) compositor = wl_registry_bind(r, name, &wl_compositor_interface, 4);
     else if (!strcmp(iface, "wl_shm")) shm = wl_registry_bind(r, name, &wl_shm_interface, 1);
     else if (!strcmp(iface, "xdg_wm_base")) base = wl_registry_bind(r, name, &xdg_wm_base_interface, 1);
+#ifdef FLOOR_KEYS
+    else if (!strcmp(iface, "wl_seat") && !seat) {
+        seat = wl_registry_bind(r, name, &wl_seat_interface, 5);
+        wl_seat_add_listener(seat, &seat_listener, NULL);
+    }
+#endif
 }
 static void global_remove(void *data, struct wl_registry *r, uint32_t name) { (void)data, (void)r, (void)name; }
 static const struct wl_registry_listener registry_listener = {global, global_remove};
@@ -65,6 +136,11 @@ int main(void) {
     wl_surface_attach(surface, buffer, 0, 0);
     wl_surface_damage_buffer(surface, 0, 0, W, H);
     wl_surface_commit(surface);
+#ifdef FLOOR_KEYS
+    wl_display_flush(display);
+    committed = 1;
+    compile_keymap();
+#endif
     while (wl_display_dispatch(display) >= 0) {}
     return 0;
 }
