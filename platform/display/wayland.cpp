@@ -1,8 +1,8 @@
 // The Wayland backend: each native window is a wl_surface of our own
 // pixels, a toplevel without the compositor's decorations (the layer draws
 // its own frame) or, for a menu, a popup placed exactly where the layer
-// put it.  The compositor places toplevels; the layer is told the output's
-// size as the screen and its scale as the DPI.
+// put it.  The compositor places toplevels; the layer is told the first
+// output's size as the screen and the outputs' largest scale as the DPI.
 #include "wayland_backend.h"
 
 #include <stdio.h>
@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "viewporter-client.h"
@@ -38,12 +39,14 @@ const wl_registry_listener kRegistry = {
 
 const wl_output_listener kOutput = {
     [](void *data, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *,
-       const char *, int32_t transform) { ((WaylandBackend *)data)->outputTransform(transform); },
+       const char *, int32_t transform) { ((Output *)data)->turned = transform % 2 == 1; },
     [](void *data, wl_output *, uint32_t flags, int32_t width, int32_t height, int32_t) {
-        if (flags & WL_OUTPUT_MODE_CURRENT) ((WaylandBackend *)data)->outputMode(width, height);
+        if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+        ((Output *)data)->modeW = width;
+        ((Output *)data)->modeH = height;
     },
     [](void *, wl_output *) {},
-    [](void *data, wl_output *, int32_t scale) { ((WaylandBackend *)data)->outputScale(scale); },
+    [](void *data, wl_output *, int32_t scale) { ((Output *)data)->scale = scale > 1 ? scale : 1; },
     nullptr,  // name and description: bound at version 2, never sent
     nullptr,
 };
@@ -51,7 +54,8 @@ const wl_output_listener kOutput = {
 const zxdg_output_v1_listener kXdgOutput = {
     [](void *, zxdg_output_v1 *, int32_t, int32_t) {},
     [](void *data, zxdg_output_v1 *, int32_t width, int32_t height) {
-        ((WaylandBackend *)data)->outputLogicalSize(width, height);
+        ((Output *)data)->logicalW = width;
+        ((Output *)data)->logicalH = height;
     },
     [](void *, zxdg_output_v1 *) {},
     nullptr,  // name and description: bound at version 1, never sent
@@ -106,6 +110,11 @@ const wl_buffer_listener kBuffer = {
 
 }  // namespace
 
+Output::~Output() {
+    if (xdg) zxdg_output_v1_destroy(xdg);
+    wl_proxy_destroy((wl_proxy *)output);
+}
+
 Buffer::~Buffer() {
     if (buffer) wl_buffer_destroy(buffer);
     if (data) munmap(data, bytes);
@@ -121,10 +130,11 @@ WaylandBackend::~WaylandBackend() {
     if (keymap_) xk_->keymap_unref(keymap_);
     if (xkb_) xk_->context_unref(xkb_);
     if (cursorTheme_) cursorLib_->theme_destroy(cursorTheme_);
+    outputs_.clear();
     // The connection goes next: only our side of each object is let go.
     void *proxies[] = {cursorSurface_, keyboard_, pointer_, dataDevice_, dataManager_,
-                       viewporter_, activation_, decorations_, wmBase_, xdgOutput_,
-                       outputManager_, output_, seat_, shm_, compositor_, registry_};
+                       viewporter_, activation_, decorations_, wmBase_, outputManager_,
+                       seat_, shm_, compositor_, registry_};
     for (void *p : proxies)
         if (p) wl_proxy_destroy((wl_proxy *)p);
     wl_display_disconnect(dpy_);
@@ -139,9 +149,11 @@ void WaylandBackend::global(wl_registry *registry, uint32_t name, const char *in
         shm_ = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
     } else if (i == "wl_seat" && !seat_) {
         seat_ = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
-    } else if (i == "wl_output" && !output_) {
-        output_ = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
-        wl_output_add_listener(output_, &kOutput, this);
+    } else if (i == "wl_output") {
+        auto o = std::make_unique<Output>();
+        o->output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
+        wl_output_add_listener(o->output, &kOutput, o.get());
+        outputs_.push_back(std::move(o));
     } else if (i == "zxdg_output_manager_v1") {
         outputManager_ = bind<zxdg_output_manager_v1>(registry, name,
                                                       &zxdg_output_manager_v1_interface, version, 1);
@@ -177,10 +189,11 @@ bool WaylandBackend::setUp(std::string &error) {
         return false;
     }
     if (seat_) watchSeat();
-    if (output_ && outputManager_) {
-        xdgOutput_ = zxdg_output_manager_v1_get_xdg_output(outputManager_, output_);
-        zxdg_output_v1_add_listener(xdgOutput_, &kXdgOutput, this);
-    }
+    if (outputManager_)
+        for (auto &o : outputs_) {
+            o->xdg = zxdg_output_manager_v1_get_xdg_output(outputManager_, o->output);
+            zxdg_output_v1_add_listener(o->xdg, &kXdgOutput, o.get());
+        }
     wl_display_roundtrip(dpy_);
     chooseScale();
     // A launcher hands its token down in XDG_ACTIVATION_TOKEN; one that
@@ -195,16 +208,33 @@ bool WaylandBackend::setUp(std::string &error) {
 }
 
 // The DPI is fixed for the life of the process, so the scale is chosen
-// once: an output scaled by 1.5 says 2 in wl_output but shows 1.5 of its
+// once.  An output scaled by 1.5 says 2 in wl_output but shows 1.5 of its
 // pixels to each of the compositor's, and a picture drawn at 144 DPI then
 // goes to the screen pixel for pixel, where one at 192 would be shrunk and
-// blurred.  A fraction needs the viewporter to say the picture's size.
+// blurred; a fraction needs the viewporter to say the picture's size.
+// With outputs of several scales the largest wins: the window may open on
+// any of them, and a picture shrunk for a lesser one stays sharp where one
+// enlarged for a greater would not.  The screen is the first output, on
+// our scale.
 void WaylandBackend::chooseScale() {
-    scale120_ = outputScale_ * 120;
-    int modeW = outputTurned_ ? screenH_ : screenW_;
-    if (!viewporter_ || logicalW_ <= 0 || modeW <= 0) return;
-    int fraction = (modeW * 120 + logicalW_ / 2) / logicalW_;
-    if (fraction >= 120 && fraction <= scale120_) scale120_ = fraction;
+    scale120_ = 120;
+    for (auto &o : outputs_) {
+        int scale = o->scale * 120, modeW = o->turned ? o->modeH : o->modeW;
+        if (viewporter_ && o->logicalW > 0 && modeW > 0) {
+            int fraction = (modeW * 120 + o->logicalW / 2) / o->logicalW;
+            if (fraction >= 120 && fraction <= scale) scale = fraction;
+        }
+        scale120_ = std::max(scale120_, scale);
+    }
+    wholeScale_ = (scale120_ + 119) / 120;
+    if (outputs_.empty() || outputs_[0]->modeW <= 0) return;
+    const Output &first = *outputs_[0];
+    int logicalW = first.logicalW, logicalH = first.logicalH;
+    if (logicalW <= 0 || logicalH <= 0) {
+        logicalW = (first.turned ? first.modeH : first.modeW) / first.scale;
+        logicalH = (first.turned ? first.modeW : first.modeH) / first.scale;
+    }
+    screenW_ = logicalW * scale120_ / 120, screenH_ = logicalH * scale120_ / 120;
 }
 
 NativeWindow *WaylandBackend::find(NativeId id) {
@@ -269,8 +299,8 @@ void WaylandBackend::setSizeLimits(NativeWindow &w) {
 void WaylandBackend::setViewport(NativeWindow &w) {
     if (w.viewport) {
         wp_viewport_set_destination(w.viewport, toLogical(w.w), toLogical(w.h));
-    } else if (outputScale_ > 1 && w.w % outputScale_ == 0 && w.h % outputScale_ == 0) {
-        wl_surface_set_buffer_scale(w.surface, outputScale_);
+    } else if (wholeScale_ > 1 && w.w % wholeScale_ == 0 && w.h % wholeScale_ == 0) {
+        wl_surface_set_buffer_scale(w.surface, wholeScale_);
     }
 }
 

@@ -37,6 +37,17 @@ using x11::vkForKeysym;
 
 // One picture the compositor may be holding: a wl_shm buffer of its own
 // memory, busy from its commit until the compositor releases it.
+// What an output says of itself: its mode in its own pixels, its scale as
+// a whole number, its rotation and, through xdg-output, its size on the
+// compositor's scale.
+struct Output {
+    wl_output *output = nullptr;
+    zxdg_output_v1 *xdg = nullptr;
+    int modeW = 0, modeH = 0, scale = 1, logicalW = 0, logicalH = 0;
+    bool turned = false;  // rotated by a quarter: its mode is upright
+    ~Output();
+};
+
 struct Buffer {
     wl_buffer *buffer = nullptr;
     uint32_t *data = nullptr;
@@ -100,10 +111,6 @@ public:
 
     // What the listeners call.
     void global(wl_registry *registry, uint32_t name, const char *interface, uint32_t version);
-    void outputMode(int width, int height) { screenW_ = width, screenH_ = height; }
-    void outputTransform(int transform) { outputTurned_ = transform % 2 == 1; }
-    void outputScale(int scale) { outputScale_ = scale > 1 ? scale : 1; }
-    void outputLogicalSize(int width, int height) { logicalW_ = width, logicalH_ = height; }
     void watchSeat();
     void watchClipboard();
     void seatCapabilities(uint32_t caps);
@@ -160,9 +167,8 @@ private:
     wl_compositor *compositor_ = nullptr;
     wl_shm *shm_ = nullptr;
     wl_seat *seat_ = nullptr;
-    wl_output *output_ = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs_;  // in the order the compositor lists them
     zxdg_output_manager_v1 *outputManager_ = nullptr;
-    zxdg_output_v1 *xdgOutput_ = nullptr;
     xdg_wm_base *wmBase_ = nullptr;
     zxdg_decoration_manager_v1 *decorations_ = nullptr;
     xdg_activation_v1 *activation_ = nullptr;
@@ -172,11 +178,10 @@ private:
     wl_keyboard *keyboard_ = nullptr;
     wl_pointer *pointer_ = nullptr;
     int screenW_ = 1024, screenH_ = 768;
-    // The output's scale in 120ths (180 is 1.5): the wl_output's whole
-    // number, or the fraction its mode and its logical size show.
-    int outputScale_ = 1, scale120_ = 120;
-    int logicalW_ = 0, logicalH_ = 0;
-    bool outputTurned_ = false;  // rotated by a quarter: its mode is upright
+    // The scale we draw at, in 120ths (180 is 1.5), and the whole number at
+    // or above it, for the cursor and for a compositor without the
+    // viewporter.
+    int scale120_ = 120, wholeScale_ = 1;
 
     std::map<NativeId, NativeWindow> windows_;
     NativeId next_ = 1;

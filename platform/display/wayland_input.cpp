@@ -371,7 +371,7 @@ void WaylandBackend::showCursor() {
         if (!cursorLib_ && !(cursorLib_ = openCursorLibrary())) return;
         const char *size = getenv("XCURSOR_SIZE");
         int px = size && atoi(size) > 0 ? atoi(size) : 24;
-        cursorTheme_ = cursorLib_->theme_load(getenv("XCURSOR_THEME"), px * outputScale_, shm_);
+        cursorTheme_ = cursorLib_->theme_load(getenv("XCURSOR_THEME"), px * wholeScale_, shm_);
         if (!cursorTheme_) return;
         cursorSurface_ = wl_compositor_create_surface(compositor_);
     }
@@ -381,13 +381,13 @@ void WaylandBackend::showCursor() {
     wl_cursor_image *image = c->images[0];
     wl_buffer *buffer = cursorLib_->image_get_buffer(image);
     if (!buffer) return;
-    wl_surface_set_buffer_scale(cursorSurface_, outputScale_);
+    wl_surface_set_buffer_scale(cursorSurface_, wholeScale_);
     wl_surface_attach(cursorSurface_, buffer, 0, 0);
     wl_surface_damage_buffer(cursorSurface_, 0, 0, (int32_t)image->width, (int32_t)image->height);
     wl_surface_commit(cursorSurface_);
     wl_pointer_set_cursor(pointer_, enterSerial_, cursorSurface_,
-                          (int32_t)image->hotspot_x / outputScale_,
-                          (int32_t)image->hotspot_y / outputScale_);
+                          (int32_t)image->hotspot_x / wholeScale_,
+                          (int32_t)image->hotspot_y / wholeScale_);
     wl_display_flush(dpy_);
 }
 

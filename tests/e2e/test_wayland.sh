@@ -5,7 +5,7 @@
 # by the caption, the
 # Associate dialog's Add with typing (a held key repeating, a dead key) and
 # a paste from another client (and a copy back), help scrolled by the
-# wheel, and outputs of scale 2 and 1.5.
+# wheel, and outputs of scale 2 and 1.5, and of two scales at once.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -237,6 +237,30 @@ convert "$E2E_TMP/last.png" -crop "$((w3 * 3 / 2))x$((h3 * 3 / 2))+$((x3 * 3 / 2
   "$E2E_TMP/chooser1.5.png"
 dots=$(longest_alternation "$E2E_TMP/chooser1.5.png")
 ((dots >= 16)) || fail "at scale 1.5 no dotted line is drawn pixel for pixel (the longest run is $dots)"
+wl_keys -k Escape
+ended "$pid"
+
+# Two outputs, of scale 1 and 2: the chooser is drawn for the greater, so
+# it is sharp on whichever it opens, here the second (focused) one, where
+# the dots again take turns pixel by pixel.
+swaymsg output HEADLESS-1 scale 1 >/dev/null
+swaymsg create_output >/dev/null
+swaymsg output HEADLESS-2 resolution 800x600 scale 2 >/dev/null
+swaymsg focus output HEADLESS-2 >/dev/null
+read -r ox oy < <(swaymsg -t get_outputs | jq -r '.[] | select(.name == "HEADLESS-2") | "\(.rect.x) \(.rect.y)"')
+forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+read -r x4 y4 w4 h4 < <(wait_toplevel "forkopen -- LETTER.DOC")
+((x4 >= ox)) || fail "the chooser did not open on the focused output: $x4 $y4, the output at $ox $oy"
+for ((i = 0; i < 20; i++)); do
+  grim -o HEADLESS-2 "$E2E_TMP/second.png"
+  convert "$E2E_TMP/second.png" -crop "$((w4 * 2))x$((h4 * 2))+$(((x4 - ox) * 2))+$(((y4 - oy) * 2))" +repage \
+    "$E2E_TMP/chooser-second.png"
+  dots=$(longest_alternation "$E2E_TMP/chooser-second.png")
+  ((dots >= 16)) && break
+  sleep 0.05
+done
+((dots >= 16)) || fail "on the output of scale 2 no dotted line is drawn pixel for pixel (the longest run is $dots)"
 wl_keys -k Escape
 ended "$pid"
 
