@@ -62,8 +62,9 @@ install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/compressed/changelog.gz
 # time for a DPI or a character the built-in faces lack; the DejaVu faces
 # it renders then; fontconfig, opened for a character neither face has;
 # libX11, opened at a start on X11, and libXi, opened at the wheel's first
-# notch for smooth scrolling; on Wayland, xkbcommon and libwayland-cursor, opened after the first paint;
-# the MIME database and its update-mime-database, which
+# notch for smooth scrolling; on Wayland, xkbcommon and libwayland-cursor,
+# opened after the first paint; the MIME database and its
+# update-mime-database, which
 # the desktop sync reads and runs; and, recommended, xdg-utils, with which
 # a person hands a file type to the opener by hand.
 set(CPACK_GENERATOR DEB)

@@ -25,9 +25,9 @@ struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 struct xdg_activation_v1;
 struct wp_viewporter;
+struct wp_viewport;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
-struct wp_viewport;
 
 namespace display::wayland {
 
@@ -35,8 +35,6 @@ namespace display::wayland {
 using x11::validUtf8;
 using x11::vkForKeysym;
 
-// One picture the compositor may be holding: a wl_shm buffer of its own
-// memory, busy from its commit until the compositor releases it.
 // What an output says of itself: its mode in its own pixels, its scale as
 // a whole number, its rotation and, through xdg-output, its size on the
 // compositor's scale.
@@ -48,6 +46,8 @@ struct Output {
     ~Output();
 };
 
+// One picture the compositor may be holding: a wl_shm buffer of its own
+// memory, busy from its commit until the compositor releases it.
 struct Buffer {
     wl_buffer *buffer = nullptr;
     uint32_t *data = nullptr;

@@ -13,6 +13,8 @@ FORKOPEN_XLIB_REQUESTS(FORKOPEN_XLIB_DEFINE)
 bool openXlib(std::string &error) {
     static void *library = nullptr;
     if (library) return true;
+    // Lazily bound, as the loader binds a library linked at exec: binding
+    // all of libX11's and libxcb's calls at once would cost the start more.
     void *lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (!lib) {
         error = std::string("cannot load libX11: ") + dlerror();
