@@ -74,6 +74,11 @@ cp "$build/bench_recorder" "$tmp/bin/alpha"
 cp "$build/bench_recorder" "$tmp/bin/beta"
 export PATH="$tmp/bin:$PATH"
 export BENCH_RECORD=$tmp/record
+# Every program measured runs in a home of its own: the peers write their
+# settings there, and nothing of the person's desktop is touched.
+mkdir -p "$tmp/home"
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share \
+  XDG_CACHE_HOME=$tmp/home/.cache
 printf '[forkopen]\nDisplayPath=no\nDisplaySuffix=no\ndoc=alpha beta\n' >"$tmp/win.ini"
 export WININI=$tmp/win.ini
 : >"$tmp/X.DOC"
