@@ -90,7 +90,9 @@ bool X11Backend::setUp(std::string &error) {
                      &atoms_.netWmUserTime, &atoms_.netStartupInfoBegin, &atoms_.netStartupInfo};
     static_assert(std::size(names) == std::size(slots));
     Atom found[std::size(names)];
+    askForRandr();
     XInternAtoms(dpy_, (char **)names, (int)std::size(names), False, found);
+    takeRandrAnswer();
     for (size_t i = 0; i < std::size(names); i++) *slots[i] = found[i];
 
 

@@ -54,6 +54,9 @@ public:
     int screenHeight() override { return DisplayHeight(dpy_, screen_); }
     int dpi() override { return dpi_; }
     std::vector<Monitor> monitors() override;
+    // RandR's opcode is asked for beside the atoms (x11_monitors.cpp).
+    void askForRandr();
+    void takeRandrAnswer();
     bool pointer(int &x, int &y) override;
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;
@@ -101,6 +104,7 @@ private:
     Display *dpy_;
     int screen_;
     Window root_;
+    int randrOpcode_ = -1;  // 0: the server has no RandR; -1: not known
     Visual *visual_ = nullptr;
     int depth_ = 0;
     Colormap colormap_ = 0;

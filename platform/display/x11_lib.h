@@ -28,10 +28,12 @@
     F(XRefreshKeyboardMapping) F(XResourceManagerString) F(XSelectInput) F(XSendEvent) \
     F(XSetClassHint) F(XSetErrorHandler) F(XSetICFocus) F(XSetIOErrorHandler) F(XSetInputFocus) \
     F(XSetLocaleModifiers) F(XSetSelectionOwner) F(XSetTransientForHint) F(XSetWMHints) \
-    F(XSetWMNormalHints) F(XSetWMProtocols) F(XTranslateCoordinates) F(XUndefineCursor) \
+    F(XSetWMNormalHints) F(XSetWMProtocols) F(XSync) F(XTranslateCoordinates) F(XUndefineCursor) \
     F(XUnmapWindow) F(XUnsetICFocus) F(XWithdrawWindow) F(XkbSetDetectableAutoRepeat) \
     F(XrmDestroyDatabase) F(XrmGetResource) F(XrmGetStringDatabase) F(XrmInitialize) \
     F(Xutf8LookupString)
+
+struct _XInternalAsync;  // Xlib's handler of a reply that comes unasked
 
 namespace display::x11 {
 
@@ -44,9 +46,14 @@ FORKOPEN_XLIB_FUNCTIONS(FORKOPEN_XLIB_POINTER)
 // macros, so their types are written out here.
 extern Status (*_XReply)(Display *, xReply *, int, Bool);
 extern void *(*_XGetRequest)(Display *, CARD8, size_t);
+extern void (*_XSend)(Display *, const char *, long);
 extern void (*_XRead)(Display *, char *, long);
 extern void (*_XEatDataWords)(Display *, unsigned long);
-#define FORKOPEN_XLIB_REQUESTS(F) F(_XReply) F(_XGetRequest) F(_XRead) F(_XEatDataWords)
+extern char *(*_XGetAsyncReply)(Display *, char *, xReply *, char *, int, int, Bool);
+extern void (*_XDeqAsyncHandler)(Display *, struct ::_XInternalAsync *);
+#define FORKOPEN_XLIB_REQUESTS(F) \
+    F(_XReply) F(_XGetRequest) F(_XSend) F(_XRead) F(_XEatDataWords) F(_XGetAsyncReply) \
+    F(_XDeqAsyncHandler)
 
 // Opens libX11 and finds each function; false, with the reason, when
 // either fails.  Once open it stays open for the life of the process.
