@@ -1,8 +1,8 @@
 // The monitors RandR splits the X screen into, and the pointer that tells
 // which of them the user looks at.  The two RandR requests go out through
 // Xlib itself: libXrandr, and the two libraries it needs, would cost more
-// to load (a quarter of a millisecond and 150 KB) than the two round
-// trips the question takes.
+// to load (a quarter of a millisecond and 150 KB) than the round trips
+// the question takes: one of its own, and one it shares with the atoms.
 #include "x11_backend.h"
 
 #include <X11/Xlibint.h>
