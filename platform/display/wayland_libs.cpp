@@ -2,37 +2,22 @@
 // each function the backend calls in them.
 #include "wayland_libs.h"
 
-#include <dlfcn.h>
 #include <errno.h>
 #include <stdio.h>
 
-#include <cstring>
-#include <initializer_list>
-#include <utility>
+#include "library.h"
 
 namespace display::wayland {
 
 namespace {
 
-using Slot = std::pair<const char *, void *>;  // a function's name, and where it goes
-
-// Fills every slot from the library just opened; false (and the library
-// let go) when it did not open or lacks one.
-bool load(void *lib, std::initializer_list<Slot> slots) {
-    if (!lib) {
-        fprintf(stderr, "%s: %s\n", program_invocation_short_name, dlerror());
-        return false;
-    }
-    for (const Slot &s : slots) {
-        void *fn = dlsym(lib, s.first);
-        if (!fn) {
-            fprintf(stderr, "%s: %s\n", program_invocation_short_name, dlerror());
-            dlclose(lib);
-            return false;
-        }
-        memcpy(s.second, &fn, sizeof fn);
-    }
-    return true;
+// Opens the library and fills the slots; says why on standard error when
+// it cannot, since the keyboard or the cursors then do without.
+bool load(const char *name, std::initializer_list<LibrarySlot> slots) {
+    std::string why;
+    if (openLibrary(name, RTLD_NOW | RTLD_LOCAL, slots, why)) return true;
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    return false;
 }
 
 }  // namespace
@@ -41,7 +26,7 @@ const Xkb *openXkb() {
     static Xkb x;
     static int state = 0;  // 1 open, -1 not to be had
     if (!state) {
-        bool ok = load(dlopen("libxkbcommon.so.0", RTLD_NOW | RTLD_LOCAL),
+        bool ok = load("libxkbcommon.so.0",
                        {{"xkb_context_new", &x.context_new},
                         {"xkb_context_unref", &x.context_unref},
                         {"xkb_keymap_new_from_string", &x.keymap_new_from_string},
@@ -72,7 +57,7 @@ const CursorLibrary *openCursorLibrary() {
     static CursorLibrary c;
     static int state = 0;
     if (!state) {
-        bool ok = load(dlopen("libwayland-cursor.so.0", RTLD_NOW | RTLD_LOCAL),
+        bool ok = load("libwayland-cursor.so.0",
                        {{"wl_cursor_theme_load", &c.theme_load},
                         {"wl_cursor_theme_destroy", &c.theme_destroy},
                         {"wl_cursor_theme_get_cursor", &c.theme_get_cursor},

@@ -10,12 +10,12 @@
 #include "x11_backend.h"
 
 #include <X11/extensions/XInput2.h>
-#include <dlfcn.h>
 
 #include <cmath>
 #include <map>
 #include <set>
 
+#include "library.h"
 #include "x11_scroll.h"
 
 namespace display::x11 {
@@ -40,12 +40,6 @@ void Input2Deleter::operator()(Input2 *input2) const {
 }
 
 namespace {
-
-template <typename F>
-bool load(void *library, const char *name, F &f) {
-    f = reinterpret_cast<F>(dlsym(library, name));
-    return f != nullptr;
-}
 
 // The device's vertical scroll axis; number -1 when it has none.
 ScrollAxis axisOf(Display *dpy, Input2 &in, int device) {
@@ -97,14 +91,15 @@ void X11Backend::startInput2() {
     int opcode, firstEvent, firstError;
     if (!XQueryExtension(dpy_, "XInputExtension", &opcode, &firstEvent, &firstError)) return;
     std::unique_ptr<Input2, Input2Deleter> in(new Input2);
-    in->library = dlopen("libXi.so.6", RTLD_LAZY | RTLD_LOCAL);
+    std::string why;  // without libXi the wheel keeps its whole notches
+    in->library = openLibrary("libXi.so.6", RTLD_LAZY | RTLD_LOCAL,
+                              {{"XIQueryVersion", &in->queryVersion},
+                               {"XISelectEvents", &in->selectEvents},
+                               {"XIQueryDevice", &in->queryDevice},
+                               {"XIFreeDeviceInfo", &in->freeDeviceInfo}},
+                              why);
     if (!in->library) return;
     in->opcode = opcode;
-    if (!load(in->library, "XIQueryVersion", in->queryVersion) ||
-        !load(in->library, "XISelectEvents", in->selectEvents) ||
-        !load(in->library, "XIQueryDevice", in->queryDevice) ||
-        !load(in->library, "XIFreeDeviceInfo", in->freeDeviceInfo))
-        return;
     // Scroll axes came with version 2.1.
     int major = 2, minor = 1;
     if (in->queryVersion(dpy_, &major, &minor) != Success || major * 10 + minor < 21) return;

@@ -212,6 +212,16 @@ EOF
   case ":$PATH:" in *":$dir/bin:"*) ;; *) export PATH="$dir/bin:$PATH" ;; esac
 }
 
+# wait_profile LINE: waits until WIN.INI holds LINE.
+wait_profile() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    grep -qxF "$1" "$WININI" && return 0
+    sleep 0.05
+  done
+  fail "WIN.INI does not hold [$1]: $(cat "$WININI")"
+}
+
 # wait_file FILE [timeout]: waits until FILE exists and is not empty; status 1 after timeout s (10).
 wait_file() {
   local i steps=$((${2:-10} * 20))

@@ -7,16 +7,6 @@ start_xvfb 800x600
 make_recorder "$E2E_TMP" beta
 use_profile '; my settings\n[forkopen]\nDisplayPath=no\n'
 
-# wait_profile LINE: waits until WIN.INI holds LINE.
-wait_profile() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    grep -qxF "$1" "$WININI" && return 0
-    sleep 0.05
-  done
-  fail "WIN.INI does not hold [$1]: $(cat "$WININI")"
-}
-
 # edit SUFFIX PROGRAMS KEY: opens the dialog from the intro screen's system
 # menu, types both fields, presses the button with Alt+KEY, and ends with OK.
 edit() {

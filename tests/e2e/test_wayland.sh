@@ -22,16 +22,6 @@ ended() {
   [[ $rc == 0 ]] || fail "forkopen ended with $rc: $(cat "$E2E_TMP/forkopen.log")"
 }
 
-# wait_profile LINE: waits until WIN.INI holds LINE.
-wait_profile() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    grep -qxF "$1" "$WININI" && return 0
-    sleep 0.05
-  done
-  fail "WIN.INI does not hold [$1]: $(cat "$WININI")"
-}
-
 # On Wayland of its own accord, and with no X server to fall back on.
 # The launcher's activation token is the chooser's alone: beta, started
 # from it, gets none.

@@ -1,0 +1,39 @@
+// A library opened at run time, for a backend that needs it only on some
+// starts or only after its first paint, and the functions found in it by
+// name.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace display {
+
+// A function's name, and the pointer that is to hold it.
+using LibrarySlot = std::pair<const char *, void *>;
+
+// Opens the library and fills every slot.  Null, with the reason in
+// error, when it does not open or lacks one of them; it is let go then.
+inline void *openLibrary(const char *name, int flags, std::initializer_list<LibrarySlot> slots,
+                         std::string &error) {
+    void *library = dlopen(name, flags);
+    if (!library) {
+        error = dlerror();
+        return nullptr;
+    }
+    for (const LibrarySlot &slot : slots) {
+        void *fn = dlsym(library, slot.first);
+        if (!fn) {
+            error = dlerror();
+            dlclose(library);
+            return nullptr;
+        }
+        memcpy(slot.second, &fn, sizeof fn);
+    }
+    return library;
+}
+
+}  // namespace display
