@@ -6,10 +6,14 @@
 # profiles.  Prints a table and writes it to bench/results.md.
 #
 #   bench/run.sh                 BENCH_RUNS=10 BENCH_WARMUP=1 by default
+#   BENCH_BASE=path/forkopen     an earlier build, measured in the same turns
+#   BENCH_PARTS="x11 peers launch scale wayland"   the parts to measure
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 runs=${BENCH_RUNS:-10}
+parts=" ${BENCH_PARTS:-x11 peers launch scale wayland} "
+part() { [[ $parts == *" $1 "* ]]; }
 warm=${BENCH_WARMUP:-1}
 build=$src/build-bench
 results=$src/bench/results.md
@@ -42,13 +46,13 @@ done
 
 # --- build (optimised, apart from the debug tree) -------------------------
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$build" bench_watch bench_floor bench_recorder bench_wayland_floor bench_wayland_floor_keys \
+ninja -C "$build" -j6 bench_watch bench_floor bench_recorder bench_wayland_floor bench_wayland_floor_keys \
   bench_wl_watch >/dev/null
 have_forkopen=1
-ninja -C "$build" forkopen >"$build/forkopen-build.log" 2>&1 || {
+ninja -C "$build" -j6 forkopen >"$build/forkopen-build.log" 2>&1 || {
   have_forkopen=0; say "build/forkopen does not build (see $build/forkopen-build.log)"; }
 have_profile=1
-ninja -C "$build" bench_profile_get >"$build/profile-build.log" 2>&1 || {
+ninja -C "$build" -j6 bench_profile_get >"$build/profile-build.log" 2>&1 || {
   have_profile=0; say "the profile store is not there: GetProfileString is not measured"; }
 watch=$build/bench_watch
 
@@ -57,6 +61,7 @@ tmp=$(mktemp -d)
 xvfb_pid=""
 sway_pids=()
 cleanup() {
+  [[ -n ${openbox_pid:-} ]] && kill "$openbox_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   for pid in "${sway_pids[@]}"; do kill "$pid" 2>/dev/null; done
   rm -rf "$tmp"
@@ -99,11 +104,13 @@ calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
 has() { [[ -n $(get "$1" "$2") ]]; }
 
 n=(-n "$runs" -w "$warm")
-# The floor and Forkopen take turns, a few runs at a time, so that a change
-# in the shared machine's load falls on both alike and their ratio holds.
-# Each turn has its warm-up; the summary is over every run of all turns.
-turns=5
-per_turn=$(((runs + turns - 1) / turns))
+# The floor and Forkopen take turns, one run each (after its own warm-up),
+# so that a change in the shared machine's load falls on both alike and
+# their ratio holds.  $BENCH_BASE, a Forkopen executable of an earlier
+# commit, takes its turn beside them: the "before" of a change.
+turns=$runs
+per_turn=1
+base=${BENCH_BASE:-}
 summarise() {  # LABEL: the -a file's runs as the watcher's own summary lines
   sort -k1,1 -k2,2n "$tmp/raw/$1" 2>/dev/null | awk '
     { v[$1, ++c[$1]] = $2 }
@@ -111,46 +118,143 @@ summarise() {  # LABEL: the -a file's runs as the watcher's own summary lines
             printf "%s %.3f %.3f %.3f %d\n", k, m, v[k, 1], v[k, n], n } }' >"$tmp/out/$1"
 }
 mkdir -p "$tmp/raw"
+# take_turns SUFFIX: the floor, Forkopen (and the base) in turns, into
+# floorSUFFIX, forkopenSUFFIX and baseSUFFIX.
+take_turns() {
+  local turn
+  for ((turn = 0; turn < turns; turn++)); do
+    "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/floor$1" -- "$build/bench_floor" \
+      >/dev/null 2>>"$tmp/watch.log" || true
+    ((have_forkopen)) || continue
+    "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/forkopen$1" -- "$build/forkopen" "$tmp/X.DOC" \
+      >/dev/null 2>>"$tmp/watch.log" || true
+    [[ -z $base ]] || "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/base$1" -- "$base" "$tmp/X.DOC" \
+      >/dev/null 2>>"$tmp/watch.log" || true
+  done
+  summarise "floor$1"
+  ((have_forkopen)) && summarise "forkopen$1"
+  [[ -z $base ]] || summarise "base$1"
+}
 say "measuring floor and forkopen, taking turns"
-for ((turn = 0; turn < turns; turn++)); do
-  "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/floor" -- "$build/bench_floor" \
-    >/dev/null 2>>"$tmp/watch.log" || true
-  ((have_forkopen)) || continue
-  "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/forkopen" -- "$build/forkopen" "$tmp/X.DOC" \
-    >/dev/null 2>>"$tmp/watch.log" || true
-done
-summarise floor
+take_turns ""
 forkopen_works=0
 if ((have_forkopen)); then
-  summarise forkopen
   has forkopen first_paint_ms && forkopen_works=1
 fi
+if part x11; then
+
+# A desktop loads X resources into the server (as xrdb -merge does from
+# ~/.Xresources), and every client that reads one of them reads them all.
+# A typical set, the DPI among it at the scale of the bare rows.
+cat >"$tmp/Xresources" <<'RESOURCES'
+Xft.dpi: 96
+Xft.antialias: 1
+Xft.hinting: 1
+Xft.hintstyle: hintslight
+Xft.rgba: rgb
+Xft.lcdfilter: lcddefault
+Xcursor.theme: Adwaita
+Xcursor.size: 24
+*customization: -color
+XTerm*faceName: DejaVu Sans Mono
+XTerm*faceSize: 11
+XTerm*background: black
+XTerm*foreground: grey90
+URxvt.font: xft:DejaVu Sans Mono:size=11
+URxvt.scrollBar: false
+Emacs.font: DejaVu Sans Mono-11
+RESOURCES
+say "measuring floor and forkopen with desktop resources loaded, taking turns"
+xrdb -merge "$tmp/Xresources"
+take_turns _xrdb
+xrdb -remove
+
+# Under a window manager, as on a desktop: openbox, the resources loaded.
+openbox_pid=""
+if command -v openbox >/dev/null; then
+  xrdb -merge "$tmp/Xresources"
+  openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+  openbox_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05
+  done
+  say "measuring floor and forkopen under openbox, taking turns"
+  take_turns _wm
+  kill "$openbox_pid"; wait "$openbox_pid" 2>/dev/null || true
+  openbox_pid=""
+  xrdb -remove
+fi
+
+# Round trips and bytes to the first picture, through a counting proxy
+# between the program and the server (bench/first_paint/xcount.py): the
+# same every run, so one run each.
+xcount() {  # OUT PROGRAM ARGS...
+  local out=$1 proxy program; shift
+  rm -f "$tmp/xcount.ready" "$out"
+  python3 "$src/bench/first_paint/xcount.py" "${DISPLAY#:}" 99 "$out" >"$tmp/xcount.ready" &
+  proxy=$!
+  for _ in $(seq 200); do [[ -s $tmp/xcount.ready ]] && break; sleep 0.01; done
+  DISPLAY=127.0.0.1:99 "$@" >/dev/null 2>&1 &
+  program=$!
+  for _ in $(seq 500); do [[ -s $out ]] && break; sleep 0.01; done
+  kill "$program" "$proxy" 2>/dev/null; wait "$program" "$proxy" 2>/dev/null || true
+}
+if command -v python3 >/dev/null; then
+  say "counting round trips to the first picture"
+  xrdb -merge "$tmp/Xresources"
+  xcount "$tmp/out/trips_floor" "$build/bench_floor"
+  ((have_forkopen)) && xcount "$tmp/out/trips_forkopen" "$build/forkopen" "$tmp/X.DOC"
+  [[ -z $base ]] || xcount "$tmp/out/trips_base" "$base" "$tmp/X.DOC"
+  xrdb -remove
+fi
+fi
+trips() { awk -v f="$2" '{ for (i = 1; i < NF; i += 2) if ($i == f) print $(i + 1) }' "$tmp/out/trips_$1" 2>/dev/null; }
+
 peer_rows=(dmenu xmessage yad zenity)
 declare -A peer_pkg=([dmenu]=suckless-tools [xmessage]=x11-utils [yad]=yad [zenity]=zenity)
+if part peers; then
 [[ -n ${skipped[suckless-tools]:-} ]] || measure dmenu paint "${n[@]}" -i "$tmp/choices" -- dmenu
 [[ -n ${skipped[x11-utils]:-} ]] || measure xmessage paint "${n[@]}" -- xmessage -buttons alpha,beta X.DOC
 [[ -n ${skipped[yad]:-} ]] || measure yad paint "${n[@]}" -- yad --list --column=Program alpha beta
 [[ -n ${skipped[zenity]:-} ]] || measure zenity paint "${n[@]}" -- zenity --list --column=Program alpha beta
+fi
 
-measure spawn spawn -n $((runs * 3)) -w "$warm" -- "$tmp/bin/beta" "$tmp/X.DOC"
+part launch && measure spawn spawn -n $((runs * 3)) -w "$warm" -- "$tmp/bin/beta" "$tmp/X.DOC"
 sizes=(1000 5000 10000)
+# alternate LABEL MODE [watch options]: Forkopen (and the base) in turns,
+# one run each, into LABEL and base_LABEL.
+alternate() {
+  local label=$1 mode=$2 turn; shift 2
+  say "measuring $label"
+  for ((turn = 0; turn < turns; turn++)); do
+    "$watch" "$mode" -n 1 -w "$warm" -a "$tmp/raw/$label" "$@" -- "$build/forkopen" "$tmp/X.DOC" \
+      >/dev/null 2>>"$tmp/watch.log" || true
+    [[ -z $base ]] || "$watch" "$mode" -n 1 -w "$warm" -a "$tmp/raw/base_$label" "$@" -- "$base" "$tmp/X.DOC" \
+      >/dev/null 2>>"$tmp/watch.log" || true
+  done
+  summarise "$label"
+  [[ -z $base ]] || summarise "base_$label"
+}
 if ((forkopen_works)); then
-  measure launch launch "${n[@]}" -k b -- "$build/forkopen" "$tmp/X.DOC"
-  for size in "${sizes[@]}"; do
+  part launch && alternate launch launch -k b
+  part scale && for size in "${sizes[@]}"; do
     # SIZE three-character suffixes besides DOC, each with two programs,
-    # in both sections as the dialog writes them.
+    # in both sections as the dialog writes them, in the order that Adds
+    # over time leave them: none (a fixed shuffle).
     awk -v n="$size" 'BEGIN {
       d = "0123456789abcdefghijklmnopqrstuvwxyz"
       print "[Extensions]"
       for (i = 0; i < n; i++) { k[i] = substr(d, int(i/1296)%36+1, 1) substr(d, int(i/36)%36+1, 1) substr(d, i%36+1, 1)
         if (k[i] == "doc") k[i] = "zzz"; print k[i] "=forkopen.exe ^." k[i] }
+      srand(n)
+      for (i = n - 1; i > 0; i--) { j = int(rand() * (i + 1)); t = k[i]; k[i] = k[j]; k[j] = t }
       print "[forkopen]\nDisplayPath=no\nDisplaySuffix=no\ndoc=alpha beta"
       for (i = 0; i < n; i++) print k[i] "=alpha" i " beta" i }' >"$tmp/win$size.ini"
-    WININI=$tmp/win$size.ini measure "dialog$size" dialog "${n[@]}" -- "$build/forkopen" "$tmp/X.DOC"
+    WININI=$tmp/win$size.ini alternate "dialog$size" dialog
   done
 fi
 profile_cold="" profile_warm=""
-if ((have_profile)); then
+if ((have_profile)) && part scale; then
   # About 1 MB of profile, the key asked for on its last line.
   awk 'BEGIN { for (s = 0; s < 22; s++) { print "[section" s "]"
       for (i = 0; i < 1000; i++) printf "key%05d=alpha beta gamma delta epsilon zeta eta\n", i }
@@ -170,7 +274,7 @@ fi
 # A waiting wtype puts a keyboard on the seat, as on a desktop; no pointer
 # is over the windows.
 wayland_measured=0
-if ((have_forkopen)) && command -v sway >/dev/null && command -v wtype >/dev/null; then
+if ((have_forkopen)) && part wayland && command -v sway >/dev/null && command -v wtype >/dev/null; then
   runtime=$tmp/runtime
   mkdir -m 700 "$runtime"
   as=()
@@ -186,7 +290,7 @@ if ((have_forkopen)) && command -v sway >/dev/null && command -v wtype >/dev/nul
   if [[ -S $runtime/wayland-1 ]]; then
     export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-1
     SWAYSOCK=$(ls "$runtime"/sway-ipc.*.sock); export SWAYSOCK
-    wtype -s 86400000 & sway_pids+=($!)
+    wtype -s 2000000 & sway_pids+=($!)
     sleep 0.2
     say "measuring the Wayland floor and forkopen on Wayland, taking turns"
     for ((turn = 0; turn < turns; turn++)); do
@@ -229,12 +333,37 @@ fo_note=""
   echo "First paint: fork of the program to the first drawing inside its first mapped top-level"
   echo "window (DAMAGE on the root). Settled: to the last drawing before 300 ms of stillness."
   echo "Memory: VmHWM read just before the program is killed. The floor and Forkopen take"
-  echo "$turns turns of $per_turn runs each, every turn after its own warm-up, so their ratio is"
-  echo "measured under the same load."
+  echo "turns, one run each after its own warm-up, so their ratio is measured under the same"
+  echo "load. The floor's window has no background, as Forkopen's has none: its first paint is"
+  echo "its own drawing, not the server's fill at the map. \"With resources\": a desktop's X"
+  echo "resources loaded (\`xrdb -merge\` of a typical set with \`Xft.dpi\`); \"under openbox\":"
+  echo "the same, under openbox.${base:+ \"Before\": $base, in the same turns.}"
   echo
   echo "| program | first paint, ms | × floor | settled, ms | × floor | peak RSS, MB | × floor |"
   echo "|---|---|---|---|---|---|---|"
-  for p in floor forkopen "${peer_rows[@]}"; do
+  for suffix in "" _xrdb _wm; do
+    case $suffix in _xrdb) how=", with resources" ;; _wm) how=", under openbox" ;; *) how="" ;; esac
+    for p in floor forkopen ${base:+base}; do
+      has "$p$suffix" first_paint_ms || continue
+      name=$p; [[ $p == base ]] && name="forkopen before"
+      echo "| $name$how | $(ms $p$suffix first_paint_ms) | $(x $p$suffix floor$suffix first_paint_ms) | $(ms $p$suffix settled_ms) | $(x $p$suffix floor$suffix settled_ms) | $(mb $p$suffix) | $(x $p$suffix floor$suffix vmhwm_kb) |"
+    done
+  done
+  echo
+  echo "To the first drawing request, through a counting proxy, with the resources loaded: a"
+  echo "round trip is a time the program sent more after the server had answered it."
+  echo
+  echo "| program | round trips | bytes sent | bytes received |"
+  echo "|---|---|---|---|"
+  for p in floor forkopen ${base:+base}; do
+    [[ -n $(trips $p round_trips) ]] || continue
+    name=$p; [[ $p == base ]] && name="forkopen before"
+    echo "| $name | $(trips $p round_trips) | $(trips $p client_bytes) | $(trips $p server_bytes) |"
+  done
+  echo
+  echo "| program | first paint, ms | × floor | settled, ms | × floor | peak RSS, MB | × floor |"
+  echo "|---|---|---|---|---|---|---|"
+  for p in "${peer_rows[@]}"; do
     pkg=${peer_pkg[$p]:-}
     if [[ -n $pkg && -n ${skipped[$pkg]:-} ]]; then
       echo "| $p | skipped: $pkg could not be installed | | | | | |"; continue
@@ -285,17 +414,21 @@ fo_note=""
   echo "| beyond the spawn | ${beyond:-not measured} |"
   echo "| key press to Forkopen's exit | $(ms launch key_to_exit_ms) |"
   echo "| program start to Forkopen's exit | $(ms launch start_to_exit_ms) |"
+  if [[ -n $base ]]; then
+    echo "| before: key press to program start | $(ms base_launch key_to_start_ms) |"
+    echo "| before: key press to Forkopen's exit | $(ms base_launch key_to_exit_ms) |"
+  fi
   echo
   echo "## Profile scale"
   echo
   echo "Alt+Space, then 'a' (Associate...) to the dialog's first and settled paint, with the"
-  echo "profile holding that many associations besides DOC."
+  echo "profile holding that many associations besides DOC, in a shuffled order."
   echo
-  echo "| associations | dialog first paint, ms | settled, ms | settled per 1000, ms |"
-  echo "|---|---|---|---|"
+  echo "| associations | dialog first paint, ms | settled, ms | settled per 1000, ms |${base:+ before: settled, ms |}"
+  echo "|---|---|---|---|${base:+---|}"
   for size in "${sizes[@]}"; do
     per="–"; has dialog$size dialog_settled_ms && per=$(calc "$(get dialog$size dialog_settled_ms) * 1000 / $size")
-    echo "| $size | $(ms dialog$size dialog_first_ms) | $(ms dialog$size dialog_settled_ms) | $per |"
+    echo "| $size | $(ms dialog$size dialog_first_ms) | $(ms dialog$size dialog_settled_ms) | $per |${base:+ $(ms base_dialog$size dialog_settled_ms) |}"
   done
   echo
   echo "GetProfileString of the last key of a $( [[ -f $tmp/big.ini ]] && du -k "$tmp/big.ini" | cut -f1 || echo 1000) KB profile: cold is the first"
@@ -320,6 +453,10 @@ fo_note=""
   echo "| Forkopen's first paint ÷ the floor's | ${fp_floor:-–}× |"
   echo "| dmenu's first paint ÷ Forkopen's | ${fp_dmenu:-–}× |"
   echo "| Forkopen's peak RSS ÷ the floor's | ${mem_floor:-–}× |"
+  echo "| with resources: Forkopen's first paint ÷ the floor's | $(x forkopen_xrdb floor_xrdb first_paint_ms) |"
+  echo "| with resources: Forkopen's peak RSS ÷ the floor's | $(x forkopen_xrdb floor_xrdb vmhwm_kb) |"
+  echo "| under openbox: Forkopen's first paint ÷ the floor's | $(x forkopen_wm floor_wm first_paint_ms) |"
+  echo "| round trips to the first picture: Forkopen's − the floor's | $( [[ -n $(trips forkopen round_trips) && -n $(trips floor round_trips) ]] && echo $(($(trips forkopen round_trips) - $(trips floor round_trips))) || echo –) |"
   echo "| on Wayland: Forkopen's first paint ÷ the wl_shm floor's | $( ((wayland_measured)) && x wl_forkopen wl_floor first_paint_ms || echo –) |"
   echo "| on Wayland: Forkopen's peak RSS ÷ the wl_shm floor's | $( ((wayland_measured)) && x wl_forkopen wl_floor vmhwm_kb || echo –) |"
   echo "| on Wayland: Forkopen's first paint ÷ the floor with keys' | $( ((wayland_measured)) && x wl_forkopen wl_keys first_paint_ms || echo –) |"

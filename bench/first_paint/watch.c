@@ -9,7 +9,10 @@
  * arrives, can come too late for a client that maps and draws in the same
  * flush, while the root's object sees every drawing on the screen from the
  * start.  A drawing counts for a window when it falls inside the window's
- * rectangle after the window was mapped.
+ * rectangle after the window was mapped.  Under a window manager the
+ * window is mapped inside the manager's frame, where the root no longer
+ * sees it: each new top-level window's own StructureNotify tells its map
+ * then, and its place on the screen is asked for once it is mapped.
  *
  *   watch paint  [opts] -- prog args   first paint, settled paint, memory
  *   watch launch [opts] -- prog args   key press to the chosen program's
@@ -54,6 +57,7 @@ typedef struct {
     Window id;
     int x, y, w, h;
     double mapAt, firstAt, lastAt; /* 0 until seen */
+    int reparented;
 } Top;
 
 typedef struct {
@@ -113,6 +117,18 @@ static void note_damage(const XDamageNotifyEvent *d, double at)
     }
 }
 
+/* A framed window's rectangle on the screen, its border left out. */
+static void place(Top *t)
+{
+    XWindowAttributes a;
+    Window child;
+    if (!XGetWindowAttributes(dpy, t->id, &a))
+        return;
+    XTranslateCoordinates(dpy, t->id, root, 0, 0, &t->x, &t->y, &child);
+    t->w = a.width;
+    t->h = a.height;
+}
+
 /* Windows that existed before a run are never added, so only the
  * program's own windows (there is nothing else on this display) count. */
 static void handle(XEvent *e, double at)
@@ -128,11 +144,16 @@ static void handle(XEvent *e, double at)
             XCreateWindowEvent *c = &e->xcreatewindow;
             tops[topCount++] = (Top){c->window, c->x, c->y,
                                      c->width + 2 * c->border_width,
-                                     c->height + 2 * c->border_width, 0, 0, 0};
+                                     c->height + 2 * c->border_width, 0, 0, 0, 0};
+            XSelectInput(dpy, c->window, StructureNotifyMask);
         }
         break;
+    case ReparentNotify:
+        if ((t = find_top(e->xreparent.window)) != NULL)
+            t->reparented = e->xreparent.parent != root;
+        break;
     case ConfigureNotify:
-        if ((t = find_top(e->xconfigure.window)) != NULL) {
+        if ((t = find_top(e->xconfigure.window)) != NULL && !t->reparented) {
             XConfigureEvent *c = &e->xconfigure;
             t->x = c->x;
             t->y = c->y;
@@ -141,8 +162,11 @@ static void handle(XEvent *e, double at)
         }
         break;
     case MapNotify:
-        if ((t = find_top(e->xmap.window)) != NULL && t->mapAt == 0)
+        if ((t = find_top(e->xmap.window)) != NULL && t->mapAt == 0) {
             t->mapAt = at;
+            if (t->reparented)
+                place(t);
+        }
         break;
     }
 }
@@ -458,6 +482,17 @@ static void report(void)
     }
 }
 
+/* A window that went away before the watcher asked about it is no
+ * fault; anything else is. */
+static int on_error(Display *d, XErrorEvent *e)
+{
+    (void)d;
+    if (e->error_code == BadWindow || e->error_code == BadDrawable)
+        return 0;
+    die("X error");
+    return 0;
+}
+
 static void open_display(void)
 {
     int errorBase, major, minor;
@@ -465,6 +500,7 @@ static void open_display(void)
     if (!dpy)
         die("cannot open the display");
     root = DefaultRootWindow(dpy);
+    XSetErrorHandler(on_error);
     if (!XDamageQueryExtension(dpy, &damageBase, &errorBase))
         die("the display has no DAMAGE extension");
     if (!XTestQueryExtension(dpy, &errorBase, &errorBase, &major, &minor))
