@@ -9,7 +9,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
-#include <X11/Xresource.h>
 #include <X11/cursorfont.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "x11_resources.h"
 #include "x11_text.h"
 
 namespace display {
@@ -133,17 +133,8 @@ bool X11Backend::chooseVisual(std::string &error) {
 // The desktop's choice of DPI lives in the server's resources (Xft.dpi),
 // where every toolkit looks for it.
 void X11Backend::readDpi() {
-    XrmInitialize();
-    const char *resources = XResourceManagerString(dpy_);
-    if (!resources) return;
-    XrmDatabase db = XrmGetStringDatabase(resources);
-    char *type = nullptr;
-    XrmValue value{};
-    if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-        int dpi = (int)(atof(value.addr) + 0.5);
-        if (dpi >= 48 && dpi <= 960) dpi_ = dpi;
-    }
-    XrmDestroyDatabase(db);
+    int dpi = resourceDpi(XResourceManagerString(dpy_));
+    if (dpi >= 48 && dpi <= 960) dpi_ = dpi;
 }
 
 // A window manager is whoever redirects the root's children.

@@ -9,7 +9,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <string>
@@ -30,7 +29,6 @@
     F(XSetLocaleModifiers) F(XSetSelectionOwner) F(XSetTransientForHint) F(XSetWMHints) \
     F(XSetWMNormalHints) F(XSetWMProtocols) F(XSync) F(XTranslateCoordinates) F(XUndefineCursor) \
     F(XUnmapWindow) F(XUnsetICFocus) F(XWithdrawWindow) F(XkbSetDetectableAutoRepeat) \
-    F(XrmDestroyDatabase) F(XrmGetResource) F(XrmGetStringDatabase) F(XrmInitialize) \
     F(Xutf8LookupString)
 
 struct _XInternalAsync;  // Xlib's handler of a reply that comes unasked

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
+#include "display/x11_resources.h"
 #include "display/x11_scroll.h"
 
 // Xlib's macros would spoil these names of the layer's event kinds (and
@@ -293,6 +294,41 @@ TEST(Open, ScreenSizeAndDpiFromTheResources) {
     XSync(xdpy, False);
     ASSERT_TRUE(dense);
     EXPECT_EQ(dense->dpi(), 144);
+}
+
+// The DPI is found in the resource text as Xlib's resource manager finds
+// it for Xft.dpi: the most specific line wins, the later of two alike.
+TEST(Open, DpiResourceAsTheResourceManagerPicksIt) {
+    struct Case {
+        const char *resources;
+        int dpi;
+    } cases[] = {
+        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"Xft.dpi:  120.6  \n", 121},
+        {"*dpi:\t120\n", 120},
+        {"*Dpi:\t120\n", 120},
+        {"Xft*dpi:\t120\n", 120},
+        {".Xft.dpi:\t120\n", 120},
+        {"?.dpi:\t120\n", 120},
+        // More specific beats less, whatever the order of the lines.
+        {"Xft.dpi:\t144\n*dpi:\t120\n", 144},
+        {"*dpi:\t120\nXft.Dpi:\t144\n", 144},
+        {"Xft.Dpi:\t120\nXft*dpi:\t144\n", 144},
+        {"Xft*dpi:\t120\nXft.dpi:\t144\n", 144},
+        {"?.dpi:\t120\nXft.Dpi:\t144\n", 144},
+        {"Xft.dpi:\t120\nXft.dpi:\t144\n", 144},
+        // Other resources, and lines that only look alike.
+        {"", 0},
+        {"Xft.dpix:\t144\nXftx.dpi:\t144\nxft.dpi:\t144\n", 0},
+        {"dpi:\t144\nXterm.Xft.dpi:\t144\nXft.dpi.x:\t144\n", 0},
+        {"Xft.dpi\t144\n", 0},
+        {"Xft.dpi:\tninety-six\n", 0},
+        {"Xft.dpi:\n", 0},
+        {"Xft.dpi:\t144", 144},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(display::x11::resourceDpi(c.resources), c.dpi) << c.resources;
+    EXPECT_EQ(display::x11::resourceDpi(nullptr), 0);
 }
 
 TEST(Window, ShownWhereMadeWithFocusAndTheLayersOwnFrame) {
