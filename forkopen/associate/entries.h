@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+// Fills the list afresh with every association of [forkopen].
+void ListAssociations(void);
 // Reads the key's programs from [forkopen] and lists them, unless they are
 // empty or the key is an option.  The key is upper-cased in place.
 void ListKey(LPSTR key);

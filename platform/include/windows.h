@@ -554,6 +554,13 @@ LPSTR AnsiNext(LPCSTR s);
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text);
+// Every key of a section with its value, as "key=value" texts each ended
+// by a zero and the list by one more, in the file's order, each key once
+// with the value GetProfileString gives it.  One read of the file for the
+// whole section.  A list that does not fit answers size - 2, the names
+// that fit whole and zeros after them, so that the caller can ask again
+// with a larger buffer.
+int GetProfileSection(LPCSTR section, LPSTR buffer, int size);
 // Where the profile lives on this system (WIN.INI is a file of the user's,
 // not of a Windows directory), so a failed write can name it.  Copies at
 // most size - 1 bytes and returns the length copied.

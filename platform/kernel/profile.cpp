@@ -101,16 +101,25 @@ int copyText(std::string_view text, LPSTR buffer, int size) {
 // The names that fit whole, each ended by a zero, and one more zero.  A
 // list that did not fit answers size - 2, as the platform does, so that a
 // caller can tell it was cut and ask again with a larger buffer; the rest
-// of the buffer is zeros, so no half name is ever read.
-int copyKeyList(const std::vector<std::string_view> &names, LPSTR buffer, int size) {
+// of the buffer is zeros, so no half name is ever read.  With a document,
+// each name is "name=value", the value the key's.
+int copyKeyList(const std::vector<std::string_view> &names, LPSTR buffer, int size,
+                const Document *values = nullptr, std::string_view section = {}) {
     size_t at = 0;
     for (std::string_view name : names) {
-        if (at + name.size() + 2 > size_t(size)) {
+        std::string_view value = values ? values->value(section, name).value_or("") : "";
+        size_t length = name.size() + (values ? 1 + value.size() : 0);
+        if (at + length + 2 > size_t(size)) {
             std::memset(buffer + at, 0, size_t(size) - at);
             return size >= 2 ? size - 2 : 0;
         }
         std::memcpy(buffer + at, name.data(), name.size());
         at += name.size();
+        if (values) {
+            buffer[at++] = '=';
+            std::memcpy(buffer + at, value.data(), value.size());
+            at += value.size();
+        }
         buffer[at++] = '\0';
     }
     buffer[at] = '\0';
@@ -224,6 +233,20 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffe
     // A missing section's key list is the default, as a list of one name.
     if (!key && n + 1 < size) buffer[n + 1] = '\0';
     return n;
+}
+
+int GetProfileSection(LPCSTR section, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    try {
+        auto d = section ? profile::load() : nullptr;
+        auto names = d ? d->keys(section) : std::nullopt;
+        if (names) return profile::copyKeyList(*names, buffer, size, d.get(), section);
+    } catch (const std::exception &) {
+        // No memory for the file: an empty section, as for a missing file.
+    }
+    buffer[0] = '\0';
+    if (size > 1) buffer[1] = '\0';
+    return 0;
 }
 
 // A null text deletes the key, and a null key the whole section, as the

@@ -495,6 +495,24 @@ TEST(AssociateDialog, SixtyAssociationsAreAllListedAndTheLastIsGuarded) {
     EXPECT_EQ(s.run(""), 0);
 }
 
+// The file keeps its keys in the order Adds over time left them: the list
+// is sorted all the same, in the column of the longest key wherever it
+// stands, and a key written twice in other cases is listed once.
+TEST(AssociateDialog, KeysInAnyOrderAreListedSortedInOneColumn) {
+    const std::string profile = "[forkopen]\nzip=z.exe y.exe\nDisplayPath=no\nb=b.exe c.exe\n"
+                                "markdown=m.exe n.exe\nDOC=d.exe e.exe\nempty=\nMarkDown=x.exe\n"
+                                "abc=a.exe b.exe\n";
+    Scenario s(profile);
+    s.then(openAssociate).then([&] {
+        EXPECT_EQ(entries(), (std::vector<std::string>{"       B   b.exe c.exe", "     ABC   a.exe b.exe",
+                                                      "     DOC   d.exe e.exe", "     ZIP   z.exe y.exe",
+                                                      "MARKDOWN   m.exe n.exe"}));
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
+}
+
 // ------------------------------------------------------------- ending
 
 struct Ending {

@@ -128,6 +128,34 @@ TEST_F(Profile, ListsKeyNamesInFileOrderAndOnlyWholeNames) {
     }
 }
 
+// The section read in one go: each key once, with the value a read of it
+// gives, cut as the key list is cut.
+TEST_F(Profile, ListsASectionsKeysWithTheirValues) {
+    const std::string abc = "[s]\nalpha = 1 \n; beta=0\nBeta=2\ngamma=\nALPHA=4\n[t]\nz=1\n";
+    const ListCase cases[] = {
+        {"all, once each, first value", abc, 64, "alpha=1\0Beta=2\0gamma=\0\0"s},
+        {"exactly two fit", abc, 16, "alpha=1\0Beta=2\0\0"s, true},
+        {"one short of two", abc, 15, "alpha=1\0\0\0\0\0\0\0\0"s, true},
+        {"none fits", abc, 8, "\0\0\0\0\0\0\0\0"s, true},
+        {"empty section", "[s]\n[t]\nz=1\n", 8, "\0"s},
+        {"first of duplicate sections", "[s]\na=1\n[s]\nb=2\n", 8, "a=1\0\0"s},
+        {"missing section is empty", "[t]\nz=1\n", 16, "\0"s},
+    };
+    for (const ListCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(file, c.file);
+        std::vector<char> buffer(size_t(c.size) + 1, '#');
+        int n = GetProfileSection("S", buffer.data(), c.size);
+        EXPECT_EQ(std::string(buffer.data(), c.expected.size()), c.expected);
+        EXPECT_EQ(n, c.cut ? c.size - 2 : std::max(0, int(c.expected.size()) - 1));
+        EXPECT_EQ(buffer[size_t(c.size)], '#');
+    }
+    unlink(file.c_str());
+    char none[4] = "###";
+    EXPECT_EQ(GetProfileSection("s", none, 3), 0);
+    EXPECT_EQ(std::string(none, 2), "\0\0"s);
+}
+
 TEST_F(Profile, ADefaultLosesItsTrailingBlanks) {
     put(file, "[s]\nk=v\n");
     EXPECT_EQ(get("s", "missing", " d e \t "), " d e");
