@@ -219,6 +219,7 @@ void X11Backend::setRole(NativeId id, Role role, NativeId owner) {
 void X11Backend::destroy(NativeId id) {
     NativeWindow *w = find(id);
     if (!w) return;
+    justShown_ = 0;
     if (w->ic) XDestroyIC(w->ic);
     if (w->image) {
         w->image->data = nullptr;
@@ -233,6 +234,7 @@ void X11Backend::destroy(NativeId id) {
 void X11Backend::map(NativeId id, bool iconic) {
     NativeWindow *w = find(id);
     if (!w) return;
+    justShown_ = 0;
     if (iconic) {
         setWmHints(w->xid, IconicState);
         w->iconic = true;
@@ -257,6 +259,7 @@ void X11Backend::map(NativeId id, bool iconic) {
     if (w->mapped) takeFocus(w->xid);
     XRaiseWindow(dpy_, w->xid);
     XFlush(dpy_);
+    justShown_ = w->mapped ? w->xid : 0;
     // We are on the screen: the launcher's busy pointer may go.
     if (w->mapped) endStartup();
 }
@@ -291,6 +294,7 @@ void X11Backend::askToActivate(Window xid) {
 void X11Backend::unmap(NativeId id) {
     NativeWindow *w = find(id);
     if (!w) return;
+    justShown_ = 0;
     if (w->mapped) w->ownUnmaps++;
     // Withdrawing tells a window manager to forget the window, icon too.
     XWithdrawWindow(dpy_, w->xid, screen_);
@@ -300,6 +304,7 @@ void X11Backend::unmap(NativeId id) {
 void X11Backend::iconify(NativeId id) {
     NativeWindow *w = find(id);
     if (!w) return;
+    justShown_ = 0;
     w->iconic = true;
     if (windowManagerRuns()) {
         XIconifyWindow(dpy_, w->xid, screen_);
@@ -313,12 +318,21 @@ void X11Backend::iconify(NativeId id) {
 }
 
 void X11Backend::raise(NativeId id) {
-    if (NativeWindow *w = find(id)) XRaiseWindow(dpy_, w->xid), XFlush(dpy_);
+    NativeWindow *w = find(id);
+    if (!w || w->xid == justShown_) return;
+    justShown_ = 0;
+    XRaiseWindow(dpy_, w->xid);
+    XFlush(dpy_);
 }
 
 void X11Backend::focus(NativeId id) {
     NativeWindow *w = find(id);
     if (!w || !w->mapped) return;
+    if (w->xid == justShown_) {
+        justShown_ = 0;
+        return;
+    }
+    justShown_ = 0;
     takeFocus(w->xid);
     XFlush(dpy_);
 }

@@ -114,6 +114,10 @@ private:
     XIM im_ = nullptr;
     bool setUpFinished_ = false;
     unsigned long focusRequest_ = 0;  // the number of our latest XSetInputFocus
+    // The window map() has just raised and given the focus, until anything
+    // else happens: the layer's activation that follows asks for both
+    // again, and need not be sent twice.
+    Window justShown_ = 0;
     void finishSetUp();
     XIC createIC(Window xid);
     ::Cursor cursorFor(int i);

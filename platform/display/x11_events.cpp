@@ -53,6 +53,7 @@ bool X11Backend::waitFor(Window xid, int type, XEvent &ev, uint32_t deadline) {
 }
 
 bool X11Backend::nextEvent(Event &event, int timeoutMs) {
+    justShown_ = 0;
     uint32_t start = now();
     for (;;) {
         drain();

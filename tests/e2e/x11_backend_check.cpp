@@ -637,6 +637,43 @@ TEST(Window, MovesAndReportsOnlyMovesByOthers) {
     EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"configured 160,140"});
 }
 
+// The activation that follows a map asks again for the raise and the
+// focus the map has just sent; any other window's asking in between is
+// still carried out.
+TEST(Window, RaiseAndFocusAfterAnotherWindowsMapStillHappen) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    NativeId first = b->create(10, 10, 100, 80, "First"), second = b->create(40, 30, 100, 80, "Second");
+    auto topmost = [&] {
+        Window rootOut, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(xdpy, DefaultRootWindow(xdpy), &rootOut, &parent, &children, &count);
+        Window top = 0;
+        for (unsigned i = 0; i < count; i++)
+            if (children[i] == (Window)first || children[i] == (Window)second) top = children[i];
+        if (children) XFree(children);
+        return (NativeId)top;
+    };
+    // The backend's requests reach the server on a connection of their
+    // own: the state is waited for.
+    auto shows = [&](NativeId on) {
+        for (int i = 0; i < 200 && !(focused() == (Window)on && topmost() == on); i++) usleep(5000);
+        return focused() == (Window)on && topmost() == on;
+    };
+    b->map(first, false);
+    b->raise(first);
+    b->focus(first);
+    EXPECT_TRUE(shows(first));
+    b->map(second, false);
+    b->raise(first);
+    b->focus(first);
+    EXPECT_TRUE(shows(first)) << "the second window kept what the first asked for";
+    b->map(second, false);  // already mapped: raised and focused again
+    b->raise(second);
+    b->focus(second);
+    EXPECT_TRUE(shows(second));
+}
+
 TEST(Window, FocusComesAndGoesButNotForGrabs) {
     auto b = openBackend();
     ASSERT_TRUE(b);
