@@ -491,6 +491,10 @@ void X11Backend::present(NativeId id, const Pixels &p, const Rect &dirty) {
     // What waited for the first paint goes out with the next flush.
     w->presented = true;
     sendIcon(*w);
+    if (w->stateUnread) {
+        w->stateUnread = false;
+        translateState(*w);
+    }
 }
 
 // A visual other than 24-bit 0xRRGGBB gets each pixel in its own layout.

@@ -41,6 +41,7 @@ struct NativeWindow {
     XIC ic = nullptr;
     XImage *image = nullptr;  // wraps the layer's pixels while they go out
     bool presented = false;           // since its first paint
+    bool stateUnread = false;         // WM_STATE changed before the first paint
     std::vector<unsigned long> icon;  // _NET_WM_ICON's data until it goes out
 };
 

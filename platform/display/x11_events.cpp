@@ -196,7 +196,12 @@ void X11Backend::translate(XEvent &xev) {
         if (wmState(w->xid) != NormalState) setIconic(*w, true);
         break;
     case PropertyNotify:
-        if (xev.xproperty.atom == atoms_.wmState) translateState(*w);
+        // The window manager's WM_STATE comes with the map, and asking for
+        // it is a round trip that the first picture need not wait for; an
+        // icon gets no picture, so a restore is read at once.
+        if (xev.xproperty.atom != atoms_.wmState) break;
+        if (w->presented || w->iconic) translateState(*w);
+        else w->stateUnread = true;
         break;
     case ConfigureNotify: translateConfigure(*w, xev.xconfigure); break;
     default: break;

@@ -786,6 +786,26 @@ TEST(Window, IconifiedAndRestoredByOthers) {
     EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{"expose"});
 }
 
+// WM_STATE set before the window's first picture is read after it went out,
+// not before.
+TEST(Window, AStateBeforeTheFirstPictureIsReadAfterIt) {
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    Atom wmState = atom("WM_STATE");
+    auto setState = [&](NativeId id, long state) {
+        long data[2] = {state, None};
+        XChangeProperty(xdpy, id, wmState, wmState, 32, PropModeReplace, (unsigned char *)data, 2);
+        XSync(xdpy, False);
+    };
+    NativeId id = b->create(10, 10, 60, 40, "State");
+    b->map(id, false);
+    setState(id, IconicState);
+    EXPECT_EQ(settle(*b, id), (std::vector<std::string>{"expose", "focus in"}));
+    std::vector<uint32_t> pixels(60 * 40, 0xFFFFFF);
+    b->present(id, {pixels.data(), 60, 40}, {0, 0, 60, 40});
+    EXPECT_EQ(settle(*b, id), std::vector<std::string>{"iconified"});
+}
+
 TEST(Window, HiddenAndIconifiedByTheLayerWithoutNews) {
     if (windowManagerRuns()) GTEST_SKIP() << "a window manager runs: it shows icons its own way";
     Shown s;
