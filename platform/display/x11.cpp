@@ -408,39 +408,6 @@ void X11Backend::finishSetUp() {
     cursorFor((int)Cursor::Wait);
 }
 
-// The hourglass is our own picture, in the 3.x look: the desktop's themed
-// one is an animation whose frames cost more memory than the rest of the
-// program's pictures together, for a cursor that shows a millisecond.
-::Cursor X11Backend::hourglass() {
-    static const char *rows[16] = {
-        "XXXXXXXXXXXXXXX.", "X.............X.", "XXXXXXXXXXXXXXX.", ".X...........X..",
-        ".X.XXXXXXXXX.X..", "..X.XXXXXXX.X...", "...X.XXXXX.X....", "....X.XXX.X.....",
-        "....X..X..X.....", "...X...X...X....", "..X....X....X...", ".X....XXX....X..",
-        ".X..XXXXXXX..X..", "XXXXXXXXXXXXXXX.", "X.............X.", "XXXXXXXXXXXXXXX.",
-    };
-    // Black where the picture has ink; the shape covers each row from its
-    // first ink to its last, so the glass is white inside.
-    unsigned char ink[32] = {}, shape[32] = {};
-    for (int y = 0; y < 16; y++) {
-        std::string row = rows[y];
-        size_t first = row.find('X'), last = row.rfind('X');
-        for (int x = 0; x < 16; x++) {
-            unsigned char bit = (unsigned char)(1 << (x % 8));  // bitmaps run from the low bit
-            if (row[x] == 'X') ink[y * 2 + x / 8] |= bit;
-            if (first != std::string::npos && (size_t)x >= first && (size_t)x <= last)
-                shape[y * 2 + x / 8] |= bit;
-        }
-    }
-    Pixmap source = XCreateBitmapFromData(dpy_, root_, (char *)ink, 16, 16);
-    Pixmap mask = XCreateBitmapFromData(dpy_, root_, (char *)shape, 16, 16);
-    XColor black{}, white{};
-    white.red = white.green = white.blue = 0xFFFF;
-    ::Cursor c = XCreatePixmapCursor(dpy_, source, mask, &black, &white, 7, 8);
-    XFreePixmap(dpy_, source);
-    XFreePixmap(dpy_, mask);
-    return c;
-}
-
 // The arrow is no cursor of ours: the window shows the desktop's own.
 ::Cursor X11Backend::cursorFor(int i) {
     if (i == (int)Cursor::Arrow || cursors_[i]) return cursors_[i];

@@ -15,9 +15,9 @@
 
 #define FORKOPEN_XLIB_FUNCTIONS(F) \
     F(XChangeProperty) F(XChangeWindowAttributes) F(XCheckTypedWindowEvent) F(XCloseDisplay) \
-    F(XCloseIM) F(XConvertSelection) F(XCreateBitmapFromData) F(XCreateColormap) \
+    F(XCloseIM) F(XConvertSelection) F(XCreateColormap) \
     F(XCreateFontCursor) F(XCreateGC) F(XCreateIC) F(XCreateImage) F(XCreatePixmap) \
-    F(XCreatePixmapCursor) F(XCreateSimpleWindow) F(XCreateWindow) F(XDefineCursor) \
+    F(XCreateSimpleWindow) F(XCreateWindow) F(XDefineCursor) \
     F(XDeleteProperty) F(XDestroyIC) F(XDestroyWindow) F(XFilterEvent) F(XFlush) F(XFree) \
     F(XFreeCursor) F(XFreeEventData) F(XFreeGC) F(XFreePixmap) F(XGetErrorText) F(XGetEventData) \
     F(XGetSelectionOwner) F(XGetWindowAttributes) F(XGetWindowProperty) F(XIconifyWindow) \

@@ -19,6 +19,7 @@ constexpr display::EventKind kFocusOut = display::EventKind::FocusOut;
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -423,6 +424,41 @@ TEST(Window, EndsTheLaunchersStartupNotification) {
         EXPECT_EQ(longs(other, atom("_NET_WM_PID")), std::vector<long>{(long)getpid()});
     }
     XSelectInput(xdpy, root, NoEventMask);
+}
+
+// The hourglass as the server shows it: black ink, white glass inside each
+// row's ink, nothing around it, its hot spot at the waist.
+TEST(Window, TheHourglassIsOurPicture) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    int event, error;
+    if (!XFixesQueryExtension(xdpy, &event, &error)) GTEST_SKIP() << "no XFIXES to read the cursor";
+    XWarpPointer(xdpy, None, s.id, 0, 0, 0, 0, 20, 20);
+    s.backend->setCursor(s.id, display::Cursor::Wait);
+    settle(*s.backend, s.id);
+    XFixesCursorImage *image = XFixesGetCursorImage(xdpy);
+    ASSERT_TRUE(image);
+    const char *expected[16] = {
+        "XXXXXXXXXXXXXXX.", "XwwwwwwwwwwwwwX.", "XXXXXXXXXXXXXXX.", ".XwwwwwwwwwwwX..",
+        ".XwXXXXXXXXXwX..", "..XwXXXXXXXwX...", "...XwXXXXXwX....", "....XwXXXwX.....",
+        "....XwwXwwX.....", "...XwwwXwwwX....", "..XwwwwXwwwwX...", ".XwwwwXXXwwwwX..",
+        ".XwwXXXXXXXwwX..", "XXXXXXXXXXXXXXX.", "XwwwwwwwwwwwwwX.", "XXXXXXXXXXXXXXX.",
+    };
+    std::string got;
+    if (image->width == 16 && image->height == 16)
+        for (int y = 0; y < 16; y++) {
+            for (int x = 0; x < 16; x++) {
+                unsigned long p = image->pixels[y * 16 + x] & 0xFFFFFFFF;
+                got += p == 0xFF000000 ? 'X' : p == 0xFFFFFFFF ? 'w' : (p >> 24) == 0 ? '.' : '?';
+            }
+            got += '\n';
+        }
+    std::string want;
+    for (const char *row : expected) want += std::string(row) + "\n";
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(image->xhot, 7);
+    EXPECT_EQ(image->yhot, 8);
+    XFree(image);
 }
 
 TEST(Window, PresentsThePixelsAndOnlyTheDirtyRectangle) {
