@@ -7,6 +7,7 @@
 #
 #   bench/run.sh                 BENCH_RUNS=10 BENCH_WARMUP=1 by default
 #   BENCH_BASE=path/forkopen     an earlier build, measured in the same turns
+#   BENCH_FORKOPEN=path/forkopen the build measured as Forkopen (build-bench's)
 #   BENCH_PARTS="x11 peers launch scale wayland"   the parts to measure
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +56,7 @@ have_profile=1
 ninja -C "$build" -j6 bench_profile_get >"$build/profile-build.log" 2>&1 || {
   have_profile=0; say "the profile store is not there: GetProfileString is not measured"; }
 watch=$build/bench_watch
+fo=${BENCH_FORKOPEN:-$build/forkopen}
 
 # --- one Xvfb, a temp profile, alpha and beta on PATH ---------------------
 tmp=$(mktemp -d)
@@ -126,7 +128,7 @@ take_turns() {
     "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/floor$1" -- "$build/bench_floor" \
       >/dev/null 2>>"$tmp/watch.log" || true
     ((have_forkopen)) || continue
-    "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/forkopen$1" -- "$build/forkopen" "$tmp/X.DOC" \
+    "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/forkopen$1" -- "$fo" "$tmp/X.DOC" \
       >/dev/null 2>>"$tmp/watch.log" || true
     [[ -z $base ]] || "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/base$1" -- "$base" "$tmp/X.DOC" \
       >/dev/null 2>>"$tmp/watch.log" || true
@@ -203,7 +205,7 @@ if command -v python3 >/dev/null; then
   say "counting round trips to the first picture"
   xrdb -merge "$tmp/Xresources"
   xcount "$tmp/out/trips_floor" "$build/bench_floor"
-  ((have_forkopen)) && xcount "$tmp/out/trips_forkopen" "$build/forkopen" "$tmp/X.DOC"
+  ((have_forkopen)) && xcount "$tmp/out/trips_forkopen" "$fo" "$tmp/X.DOC"
   [[ -z $base ]] || xcount "$tmp/out/trips_base" "$base" "$tmp/X.DOC"
   xrdb -remove
 fi
@@ -227,7 +229,7 @@ alternate() {
   local label=$1 mode=$2 turn; shift 2
   say "measuring $label"
   for ((turn = 0; turn < turns; turn++)); do
-    "$watch" "$mode" -n 1 -w "$warm" -a "$tmp/raw/$label" "$@" -- "$build/forkopen" "$tmp/X.DOC" \
+    "$watch" "$mode" -n 1 -w "$warm" -a "$tmp/raw/$label" "$@" -- "$fo" "$tmp/X.DOC" \
       >/dev/null 2>>"$tmp/watch.log" || true
     [[ -z $base ]] || "$watch" "$mode" -n 1 -w "$warm" -a "$tmp/raw/base_$label" "$@" -- "$base" "$tmp/X.DOC" \
       >/dev/null 2>>"$tmp/watch.log" || true
@@ -237,6 +239,7 @@ alternate() {
 }
 if ((forkopen_works)); then
   part launch && alternate launch launch -k b
+  part launch && alternate help help
   part scale && for size in "${sizes[@]}"; do
     # SIZE three-character suffixes besides DOC, each with two programs,
     # in both sections as the dialog writes them, in the order that Adds
@@ -298,7 +301,7 @@ if ((have_forkopen)) && part wayland && command -v sway >/dev/null && command -v
         >/dev/null 2>>"$tmp/watch.log" || true
       "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_keys" -- "$build/bench_wayland_floor_keys" \
         >/dev/null 2>>"$tmp/watch.log" || true
-      "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_forkopen" -- "$build/forkopen" "$tmp/X.DOC" \
+      "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_forkopen" -- "$fo" "$tmp/X.DOC" \
         >/dev/null 2>>"$tmp/watch.log" || true
     done
     summarise wl_floor
@@ -418,6 +421,14 @@ fo_note=""
     echo "| before: key press to program start | $(ms base_launch key_to_start_ms) |"
     echo "| before: key press to Forkopen's exit | $(ms base_launch key_to_exit_ms) |"
   fi
+  echo
+  echo "The help window: Alt+Space, then 'h' (Help) to its first paint; then Page Down in it to"
+  echo "the paint of the next page."
+  echo
+  echo "| measure | ms |${base:+ before, ms |}"
+  echo "|---|---|${base:+---|}"
+  echo "| 'h' to the help window's first paint | $(ms help help_first_ms) |${base:+ $(ms base_help help_first_ms) |}"
+  echo "| Page Down to its paint | $(ms help help_scroll_ms) |${base:+ $(ms base_help help_scroll_ms) |}"
   echo
   echo "## Profile scale"
   echo

@@ -19,6 +19,9 @@
  *                                      start (its recorder) and to exit
  *   watch dialog [opts] -- prog args   Alt+Space, 'a': key to the new
  *                                      window's paint (the Associate dialog)
+ *   watch help   [opts] -- prog args   Alt+Space, 'h': key to the help
+ *                                      window's paint, then Page Down in it
+ *                                      to the paint of the page scrolled
  *   watch spawn  [opts] -- prog args   the spawn itself: fork to recorder
  *
  * opts: -n runs (10), -w warm-up runs (1), -i file for standard input,
@@ -415,13 +418,15 @@ static const char *run_launch(char **argv, int warm)
     return NULL;
 }
 
-static const char *run_dialog(char **argv, int warm)
+/* Alt+Space, then the system menu's letter: key to the new window's
+ * paint.  With scroll, Page Down in that window then: key to its paint. */
+static const char *run_menu(char **argv, int warm, KeySym letter, int scroll)
 {
     int pidfd;
     double t0;
     pid_t pid = start(argv, &pidfd, &t0);
     Top *t = NULL;
-    double keyAt = 0;
+    double keyAt = 0, scrollAt = 0, scrolledAt = 0;
     if (await_paint(t0, pidfd)) {
         /* Alt+Space opens the system menu; wait until it is drawn. */
         key(XK_Alt_L, True);
@@ -432,19 +437,38 @@ static const char *run_dialog(char **argv, int warm)
         while (pump(openAt + 2000, pidfd) > 0 && lastDamageAt < openAt)
             ;
         settle(openAt + TIMEOUT_MS, pidfd);
-        tap(XK_a);
+        tap(letter);
         keyAt = now_ms();
         XFlush(dpy);
         t = await_paint(keyAt, pidfd);
     }
     double first = t ? t->firstAt : 0, last = t ? t->lastAt : 0;
+    if (t && scroll) {
+        tap(XK_Next);
+        scrollAt = now_ms();
+        XFlush(dpy);
+        while (pump(scrollAt + 2000, pidfd) > 0 && lastDamageAt < scrollAt)
+            ;
+        if (lastDamageAt >= scrollAt)
+            scrolledAt = lastDamageAt;
+    }
     finish(pid, pidfd);
     if (!t)
         return keyAt ? "no new window was drawn after the keys" : "no window was mapped and drawn";
-    record(warm, "dialog_first_ms", first - keyAt);
-    record(warm, "dialog_settled_ms", last - keyAt);
+    if (scroll && !scrolledAt)
+        return "nothing was drawn after Page Down";
+    if (scroll) {
+        record(warm, "help_first_ms", first - keyAt);
+        record(warm, "help_scroll_ms", scrolledAt - scrollAt);
+    } else {
+        record(warm, "dialog_first_ms", first - keyAt);
+        record(warm, "dialog_settled_ms", last - keyAt);
+    }
     return NULL;
 }
+
+static const char *run_dialog(char **argv, int warm) { return run_menu(argv, warm, XK_a, 0); }
+static const char *run_help(char **argv, int warm) { return run_menu(argv, warm, XK_h, 1); }
 
 /* The spawn itself, the way a launcher would do it: posix_spawnp of the
  * recorder from a small process, to the recorder's first instruction. */
@@ -513,7 +537,7 @@ static void open_display(void)
 int main(int argc, char **argv)
 {
     if (argc < 2)
-        die("usage: watch paint|launch|dialog|spawn [opts] -- prog args");
+        die("usage: watch paint|launch|dialog|help|spawn [opts] -- prog args");
     const char *mode = argv[1];
     int opt;
     optind = 2;
@@ -542,6 +566,7 @@ int main(int argc, char **argv)
     if (strcmp(mode, "paint") == 0) run = run_paint;
     else if (strcmp(mode, "launch") == 0) run = run_launch;
     else if (strcmp(mode, "dialog") == 0) run = run_dialog;
+    else if (strcmp(mode, "help") == 0) run = run_help;
     else if (strcmp(mode, "spawn") == 0) run = run_spawn;
     else die("unknown mode");
     if ((run == run_launch || run == run_spawn) && !recordPath)
