@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -387,8 +388,8 @@ XIC X11Backend::createIC(Window xid) {
 }
 
 // What start-up can do without: the keyboard's repeat mode, the input
-// method (parsing the compose tables takes a millisecond or two) and the
-// cursors (the hourglass loads a cursor theme).  They are made the first
+// method (parsing the compose tables takes a millisecond or two), the
+// hourglass and the keyboard's map.  They are made the first
 // time the program waits, after its first paint, so neither the first paint
 // nor a launch pays for them.
 void X11Backend::finishSetUp() {
@@ -406,6 +407,9 @@ void X11Backend::finishSetUp() {
         for (auto &[id, w] : windows_)
             if (!w.ic) w.ic = createIC(w.xid);
     cursorFor((int)Cursor::Wait);
+    // Xlib fetches the keyboard's map (a round trip and its parse) the
+    // first time it looks a key up: now, rather than at the first key.
+    XKeysymToKeycode(dpy_, XK_space);
 }
 
 // The arrow is no cursor of ours: the window shows the desktop's own.

@@ -21,7 +21,7 @@
     F(XDeleteProperty) F(XDestroyIC) F(XDestroyWindow) F(XFilterEvent) F(XFlush) F(XFree) \
     F(XFreeCursor) F(XFreeEventData) F(XFreeGC) F(XFreePixmap) F(XGetErrorText) F(XGetEventData) \
     F(XGetSelectionOwner) F(XGetWindowAttributes) F(XGetWindowProperty) F(XIconifyWindow) \
-    F(XInternAtoms) F(XListPixmapFormats) F(XLookupKeysym) F(XLookupString) F(XMapWindow) \
+    F(XInternAtoms) F(XKeysymToKeycode) F(XListPixmapFormats) F(XLookupKeysym) F(XLookupString) F(XMapWindow) \
     F(XMatchVisualInfo) F(XMaxRequestSize) F(XMoveResizeWindow) F(XNextEvent) F(XOpenDisplay) \
     F(XOpenIM) F(XPending) F(XPutImage) F(XQueryExtension) F(XQueryPointer) F(XRaiseWindow) \
     F(XRefreshKeyboardMapping) F(XResourceManagerString) F(XSelectInput) F(XSendEvent) \
