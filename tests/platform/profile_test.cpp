@@ -105,6 +105,20 @@ struct ListCase {
     bool cut = false;      // the list did not fit: the answer is size - 2
 };
 
+// Each case's file read by the call into a buffer of the case's size.
+template <size_t N>
+void expectLists(const ListCase (&cases)[N], int (*read)(char *buffer, int size)) {
+    for (const ListCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        putFile(getenv("WININI"), c.file);
+        std::vector<char> buffer(size_t(c.size) + 1, '#');
+        int n = read(buffer.data(), c.size);
+        EXPECT_EQ(std::string(buffer.data(), c.expected.size()), c.expected);
+        EXPECT_EQ(n, c.cut ? std::max(0, c.size - 2) : std::max(0, int(c.expected.size()) - 1));
+        EXPECT_EQ(buffer[size_t(c.size)], '#');
+    }
+}
+
 TEST_F(Profile, ListsKeyNamesInFileOrderAndOnlyWholeNames) {
     const std::string abc = "[s]\nalpha=1\n; beta=0\nBeta=2\ngamma=3\nALPHA=4\n[t]\nz=1\n";
     const ListCase cases[] = {
@@ -117,15 +131,7 @@ TEST_F(Profile, ListsKeyNamesInFileOrderAndOnlyWholeNames) {
         {"first of duplicate sections", "[s]\na=1\n[s]\nb=2\n", 8, "a\0\0"s},
         {"missing section gives the default", "[t]\nz=1\n", 16, "<none>\0"s},
     };
-    for (const ListCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        put(file, c.file);
-        std::vector<char> buffer(size_t(c.size) + 1, '#');
-        int n = GetProfileString("s", nullptr, "<none>", buffer.data(), c.size);
-        EXPECT_EQ(std::string(buffer.data(), c.expected.size()), c.expected);
-        EXPECT_EQ(n, c.cut ? std::max(0, c.size - 2) : int(c.expected.size()) - 1);
-        EXPECT_EQ(buffer[size_t(c.size)], '#');
-    }
+    expectLists(cases, [](char *buffer, int size) { return GetProfileString("s", nullptr, "<none>", buffer, size); });
 }
 
 // The section read in one go: each key once, with the value a read of it
@@ -141,15 +147,7 @@ TEST_F(Profile, ListsASectionsKeysWithTheirValues) {
         {"first of duplicate sections", "[s]\na=1\n[s]\nb=2\n", 8, "a=1\0\0"s},
         {"missing section is empty", "[t]\nz=1\n", 16, "\0"s},
     };
-    for (const ListCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        put(file, c.file);
-        std::vector<char> buffer(size_t(c.size) + 1, '#');
-        int n = GetProfileSection("S", buffer.data(), c.size);
-        EXPECT_EQ(std::string(buffer.data(), c.expected.size()), c.expected);
-        EXPECT_EQ(n, c.cut ? c.size - 2 : std::max(0, int(c.expected.size()) - 1));
-        EXPECT_EQ(buffer[size_t(c.size)], '#');
-    }
+    expectLists(cases, [](char *buffer, int size) { return GetProfileSection("S", buffer, size); });
     unlink(file.c_str());
     char none[4] = "###";
     EXPECT_EQ(GetProfileSection("s", none, 3), 0);
