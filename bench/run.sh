@@ -293,6 +293,7 @@ if ((have_forkopen)) && part wayland && command -v sway >/dev/null && command -v
   if [[ -S $runtime/wayland-1 ]]; then
     export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-1
     SWAYSOCK=$(ls "$runtime"/sway-ipc.*.sock); export SWAYSOCK
+    # (Its wait, in ms, goes to 32 bits of µs: a day would be eight minutes.)
     wtype -s 2000000 & sway_pids+=($!)
     sleep 0.2
     say "measuring the Wayland floor and forkopen on Wayland, taking turns"

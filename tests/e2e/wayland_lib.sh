@@ -34,11 +34,13 @@ start_sway() {
   unset DISPLAY
   # The headless seat has no devices.  A virtual pointer gives it one for
   # the cursor commands, and a wtype that only waits keeps a keyboard on
-  # it, so that the client's keyboard is there before a key is typed.
+  # it, so that the client's keyboard is there before a key is typed.  Its
+  # wait is in milliseconds that it turns into microseconds of 32 bits: a
+  # day would overflow to eight minutes, 2,000 seconds does not.
   mkfifo "$E2E_TMP/pointer"
   "$FORKOPEN_BUILD/wayland_pointer" <"$E2E_TMP/pointer" >"$E2E_TMP/pointer.log" 2>&1 &
   exec 8>"$E2E_TMP/pointer"
-  wtype -s 86400000 &
+  wtype -s 2000000 &
   for ((i = 0; i < 200; i++)); do
     grep -q ready "$E2E_TMP/pointer.log" && return 0
     sleep 0.05
