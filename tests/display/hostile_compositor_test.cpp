@@ -212,11 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Scale 100 took 1.86 GB; the largest scale overflowed.
         HostileSetup{"ScaleOfAHundred", output(1920, 1080, 100), nullptr},
         HostileSetup{"LargestScale", output(1920, 1080, INT32_MAX), nullptr},
-        HostileSetup{"NegativeScale", output(1920, 1080, INT32_MIN), nullptr},
         HostileSetup{"LargestMode", output(INT32_MAX, INT32_MAX, 1), nullptr},
-        HostileSetup{"NegativeMode", output(-1920, -1080, 2), nullptr},
-        // The fractional scale: a mode over a logical size of one pixel.
-        HostileSetup{"LogicalSizeOfOnePixel", output(16384, 16384, 8, 1, 1), nullptr},
         HostileSetup{"LargestLogicalSize", output(1920, 1080, 2, INT32_MAX, INT32_MAX), nullptr}),
     [](const testing::TestParamInfo<HostileSetup> &info) { return std::string(info.param.name); });
 

@@ -32,6 +32,19 @@ foreach(fuzz_source ${FUZZ_SOURCES})
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/startup/backend.cpp)
     target_link_libraries(${target} PRIVATE desktop_sync platform_x11)
   endif()
+  # The display's: the RandR reply on its own, and the Wayland backend
+  # built in, on the tests' fake compositor.
+  if(target STREQUAL "randr_reply_fuzz")
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/display/x11_randr_reply.cpp)
+  endif()
+  if(target STREQUAL "wayland_events_fuzz")
+    target_sources(${target} PRIVATE ${WAYLAND_SOURCES} ${WAYLAND_PROTOCOL_CODE}
+      ${CMAKE_SOURCE_DIR}/platform/display/x11_keys.cpp ${CMAKE_SOURCE_DIR}/platform/display/x11_text.cpp
+      ${CMAKE_SOURCE_DIR}/tests/support/fake_compositor.cpp)
+    target_include_directories(${target} PRIVATE platform/display ${WAYLAND_GENERATED}
+      ${WAYLAND_LATER_INCLUDE_DIRS})
+    target_link_libraries(${target} PRIVATE PkgConfig::WAYLAND PkgConfig::WAYLAND_SERVER xkbcommon)
+  endif()
   add_test(NAME fuzz.${target}
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --build ${CMAKE_BINARY_DIR}
       --seconds ${FUZZ_SECONDS} ${target})

@@ -94,7 +94,7 @@ struct BufferWatch {
 };
 
 // A real keymap, as a compositor of a US keyboard sends it.
-std::string usKeymap() {
+std::string makeUsKeymap() {
     xkb_context *ctx = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     xkb_keymap *map = ctx ? xkb_keymap_new_from_names(ctx, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS)
                           : nullptr;
@@ -105,6 +105,11 @@ std::string usKeymap() {
     if (ctx) xkb_context_unref(ctx);
     if (out.empty()) throw std::runtime_error("the fake compositor cannot make a keymap");
     return out;
+}
+
+const std::string &usKeymap() {
+    static const std::string keymap = makeUsKeymap();
+    return keymap;
 }
 
 uint32_t millis() {
@@ -233,6 +238,8 @@ void FakeCompositor::serve() {
         poll(&fd, 1, 5);
     }
 }
+
+void FakeCompositor::flush() { wl_display_flush_clients(display_); }
 
 bool FakeCompositor::waitFor(const std::function<bool(FakeCompositor &)> &cond, int ms) {
     uint32_t deadline = millis() + (uint32_t)ms;

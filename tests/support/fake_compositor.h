@@ -68,10 +68,13 @@ public:
     void start();
 
     // Runs f on the compositor's state, under its lock.
+    // What f sent is on its way to the client when this returns.
     template <typename F>
     auto with(F f) {
         std::lock_guard<std::mutex> lock(mutex_);
-        return f(*this);
+        auto result = f(*this);
+        flush();
+        return result;
     }
     // Waits up to ms for cond (run under the lock) to hold.
     bool waitFor(const std::function<bool(FakeCompositor &)> &cond, int ms);
@@ -110,6 +113,7 @@ public:
     void bufferGone(wl_resource *buffer);
 
 private:
+    void flush();
     void sendKeymap(wl_resource *keyboard);
     void serve();
 
