@@ -19,7 +19,9 @@ file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzz.cpp)
 foreach(fuzz_source ${FUZZ_SOURCES})
   get_filename_component(target ${fuzz_source} NAME_WE)
   add_executable(${target} ${fuzz_source})
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
+  # C++ only: the Wayland protocols' tables are C, and C is not clang's here.
+  target_compile_options(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:-fsanitize=fuzzer;${FUZZ_SANITIZERS}>")
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_include_directories(${target} PRIVATE platform platform/include forkopen tests)
   # Whole: the program's resource directory replaces the layer's weak empty

@@ -7,6 +7,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <linux/input-event-codes.h>
 
+#include <csignal>
+
 #include <vector>
 
 #include "fuzz_support.h"
