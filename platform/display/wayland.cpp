@@ -547,10 +547,9 @@ void WaylandBackend::commit(NativeWindow &w, Buffer *b, const Rect &damage) {
 
 // The whole picture goes into a free buffer (a buffer the compositor
 // released may be any frames old), and the changed rectangle is what the
-// compositor is told to look at again.
-// A picture larger than any output is none to show.  One that finds
-// every buffer held waits for the compositor to let one go, and is then
-// asked for again, whole.
+// compositor is told to look at again.  A picture larger than any output
+// is none to show; one that finds every buffer held waits for the
+// compositor to let one go, and is then asked for again, whole.
 void WaylandBackend::present(NativeId id, const Pixels &p, const Rect &dirty) {
     NativeWindow *w = find(id);
     if (!w || !p.data || p.width <= 0 || p.height <= 0) return;

@@ -260,11 +260,7 @@ void WaylandBackend::modifiers(uint32_t depressed, uint32_t latched, uint32_t lo
 // menu holds the keyboard for its window while it is open.
 void WaylandBackend::keyboardEnter(wl_surface *surface, uint32_t serial) {
     NativeWindow *w = bySurface(surface);
-    if (!w) {
-        // Not ours: the keys that follow are for none of our windows.
-        keyboardWindow_ = 0;
-        return;
-    }
+    if (!w) return;
     keyboardWindow_ = w->id;
     if (!serial_) serial_ = serial, serialWindow_ = w->id;
     if (w->role == Role::Menu || w->id == reportedFocus_) return;
@@ -346,10 +342,10 @@ void WaylandBackend::key(uint32_t serial, uint32_t code, bool down) {
     }
 }
 
-// The repeat is timed in whole milliseconds: a rate above a thousand a
-// second repeats a thousand times, and none waits less than no time.  A
-// delay is at most ten seconds, so the time of the first repeat cannot
-// wrap round.
+// The repeat is timed in whole milliseconds, so a rate above a thousand a
+// second repeats a thousand times a second: an interval of none would
+// repeat without end.  A delay is at most ten seconds, so the time of the
+// first repeat cannot wrap round.
 void WaylandBackend::repeatInfo(int32_t rate, int32_t delay) {
     repeatInterval_ = rate <= 0 ? 0 : rate >= 1000 ? 1 : 1000 / rate;
     repeatDelay_ = std::clamp(delay, 0, kMaxRepeatDelay);

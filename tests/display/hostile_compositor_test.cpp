@@ -151,6 +151,14 @@ private:
     long maxRssKb_ = 0;
 };
 
+bool waitForFile(const fs::path &file, int ms) {
+    for (uint32_t deadline = millis() + (uint32_t)ms; !fs::exists(file);) {
+        if ((int32_t)(millis() - deadline) >= 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 // A keymap of n bytes with no zero byte in them.
 std::string noZero(size_t n) { return std::string(n, 'x'); }
 
@@ -358,10 +366,11 @@ TEST_P(PointerEnterTest, ClickGoesOnlyToOurSurface) {
     });
     if (GetParam().starts) {
         ASSERT_TRUE(chooser.ended(10000));
-        EXPECT_TRUE(fs::exists(chooser.dir() / "alpha.args"));
+        // The recorder writes once it runs, which may be after the chooser ended.
+        EXPECT_TRUE(waitForFile(chooser.dir() / "alpha.args", 10000));
     } else {
         chooser.closeAndExpectEnd();
-        EXPECT_FALSE(fs::exists(chooser.dir() / "alpha.args"));
+        EXPECT_FALSE(waitForFile(chooser.dir() / "alpha.args", 1000));
     }
 }
 
