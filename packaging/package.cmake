@@ -45,7 +45,7 @@ foreach(program ${FORKOPEN_PROGRAMS})
   install(FILES $<TARGET_FILE:${program}>.debug DESTINATION bin/.debug
     COMPONENT debug EXCLUDE_FROM_ALL)
 endforeach()
-install(FILES platform/shell/forkopen.desktop platform/shell/winopen.desktop
+install(FILES programs/forkopen.desktop programs/winopen.desktop
   DESTINATION share/applications)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES forkopen/resources/icons/forkopen-${size}.png

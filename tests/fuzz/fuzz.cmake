@@ -21,7 +21,7 @@ foreach(fuzz_source ${FUZZ_SOURCES})
   add_executable(${target} ${fuzz_source})
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
-  target_include_directories(${target} PRIVATE platform platform/include forkopen tests)
+  target_include_directories(${target} PRIVATE platform platform/include forkopen tests programs)
   # Whole: the program's resource directory replaces the layer's weak empty
   # one only when it is linked in, and the dialogs need their templates.
   target_link_libraries(${target} PRIVATE
