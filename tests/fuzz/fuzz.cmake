@@ -8,7 +8,7 @@ endif()
 
 set(FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined
   -fno-omit-frame-pointer)
-foreach(lib platform forkopen_program)
+foreach(lib platform platform_x11 startup shell desktop_sync forkopen_program)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SANITIZERS})
 endforeach()
 # Everything that links the layer needs the sanitizers' runtime.
@@ -22,16 +22,9 @@ foreach(fuzz_source ${FUZZ_SOURCES})
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_include_directories(${target} PRIVATE platform platform/include forkopen tests programs)
-  # Whole: the program's resource directory replaces the layer's weak empty
-  # one only when it is linked in, and the dialogs need their templates.
-  target_link_libraries(${target} PRIVATE
-    -Wl,--whole-archive forkopen_program -Wl,--no-whole-archive platform)
-  # The opener's main() tells of failures in a box when there is a display,
+  # winopen's main() tells of failures in a box when there is a display,
   # on the backend the start-up chooses.
-  if(target STREQUAL "winopen_fuzz")
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/startup/backend.cpp)
-    target_link_libraries(${target} PRIVATE desktop_sync platform_x11)
-  endif()
+  target_link_libraries(${target} PRIVATE forkopen_program startup shell desktop_sync)
   add_test(NAME fuzz.${target}
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --build ${CMAKE_BINARY_DIR}
       --seconds ${FUZZ_SECONDS} ${target})

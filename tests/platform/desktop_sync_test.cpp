@@ -22,7 +22,7 @@
 #include "shell/desktop/mime_database.h"
 #include "shell/desktop/mimeapps.h"
 #include "shell/desktop/sync.h"
-#include "shell/desktop/listener.h"
+#include "shell/desktop/sync_listener.h"
 #include "support/files.h"
 #include "support/headless_screen.h"
 
