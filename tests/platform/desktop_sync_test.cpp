@@ -515,6 +515,12 @@ TEST_F(DesktopSyncTest, TheSwitchTurnsTheSyncOffAndWininiStartsIt) {
     EXPECT_EQ(code, 0);
     EXPECT_NE(errors.find("the desktop sync is off"), std::string::npos) << errors;
     EXPECT_EQ(fileBytes(userList()), kUserList);
+    // winini's change is held by the same switch: the sync it starts says
+    // so (the output ends when the sync does) and changes nothing.
+    auto [setCode, setErrors] = runTool("winini", {"set", "Extensions", "TXT", "forkopen.exe ^.TXT"});
+    EXPECT_EQ(setCode, 0);
+    EXPECT_NE(setErrors.find("the desktop sync is off"), std::string::npos) << setErrors;
+    EXPECT_EQ(fileBytes(userList()), kUserList);
 
     putFile(root + "/win.ini", "[Extensions]\n");
     EXPECT_EQ(runTool("winini", {"set", "Extensions", "DOC", "forkopen.exe ^.DOC"}).first, 0);
