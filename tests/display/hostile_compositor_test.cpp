@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, FastRepeatTest,
 
 // A compositor that never lets a buffer go: the window holds a few, a
 // picture that finds them all held is not made, and the window is drawn
-// again once a buffer is free.  Each press moves the focus, so each one
-// showed a buffer of its own, a hundred and more.
+// again once a buffer is free.  Each press moves the focus: without the
+// bound, each one showed a buffer of its own, a hundred in all.
 TEST(HostileCompositor, BuffersNeverReleased) {
     Chooser chooser(with([](fake::Setup &s) { s.holdBuffers = true; }), "alpha beta");
     Surface *main = chooser.shown();
