@@ -22,6 +22,10 @@ void CopyCommandLine(LPCSTR commandLine);
 // WM_PAINT of the main window while it shows the intro screen.
 void PaintIntro(HWND window);
 
+// Sets titleText from the base name; a shortened title keeps kept, the
+// dot and suffix at the name's end (NULL for a name without a suffix).
+void FormTitle(LPCSTR baseName, LPCSTR kept);
+
 // The base name: what follows the last backslash or slash, else the drive.
 LPSTR AfterDirectory(LPSTR name);
 

@@ -415,3 +415,27 @@ TEST(ButtonMenu, AClickOnTheSecondButtonLaunchesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-written list longer than the 299 bytes the launcher once read:
+// every name arrives whole, the eighth included, and starts as written.
+TEST(ButtonMenu, ALongListReachesItsLastNameWhole) {
+    std::string list = "[forkopen]\nDOC=";
+    std::vector<std::string> names;
+    for (int i = 1; i <= 8; i++) names.push_back("program-with-a-rather-long-name-number-" + std::to_string(i));
+    for (const std::string &n : names) list += n + "    ";
+    ASSERT_GT(list.size(), 299u + 15u);
+    Scenario s(list + "\n");
+    s.recorder(names[7]);
+    s.then([&] {
+        auto b = Scenario::children(Scenario::mainWindow());
+        ASSERT_EQ(b.size(), 8u);
+        EXPECT_EQ(Scenario::text(b[7]), "&" + names[7]);
+        s.click(b[7]);
+    });
+    EXPECT_EQ(s.run("/home/me/letter.doc"), 0);
+    EXPECT_EQ(s.started(names[7]), (std::vector<std::string>{"/home/me/letter.doc"}));
+}
+
+}  // namespace
