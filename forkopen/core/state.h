@@ -71,6 +71,12 @@ extern BOOL launchFailed;
 extern WORD buttonWidth;
 extern WORD windowWidth;
 extern WORD windowHeight;
+// A screen too low for the whole column gets shorter buttons, down to one
+// line each, and then a column that scrolls: shownButtons of them at a
+// time, from firstShownButton on.
+extern WORD buttonHeight;
+extern WORD shownButtons;
+extern int16_t firstShownButton;
 extern WORD cxChar;
 extern WORD cyLine;
 extern WORD screenWidth;

@@ -11,6 +11,10 @@ void BuildButtons(HWND window);
 void DestroyButtons(void);
 void ShowButtons(void);
 void PlaceMenuWindow(HWND window);
+// Sets buttonHeight, shownButtons and windowHeight for the screen.
+void SizeMenu(void);
+// Scrolls the column, where it scrolls, to show the slot's button.
+void ScrollToButton(int16_t slot);
 void LaunchProgram(HWND window, WORD id);
 void ExtendSystemMenu(HWND window);
 // Hands the main window's focus to the button that had it last, if it lives.

@@ -192,10 +192,7 @@ HWND makePopup(int x, int y, int width, int height) {
         RegisterClass(&wc);
         registered = true;
     }
-    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    x = std::max(0, std::min(x, sw - width));
-    y = std::max(0, std::min(y, sh - height));
-    // The popup never takes activation: its owner keeps its active caption
+    // CreateWindow keeps it on the screen.  The popup never takes activation: its owner keeps its active caption
     // and the menu reads the keys itself.
     HWND h = CreateWindow(kMenuClass, "", WS_POPUP | WS_DISABLED, x, y, width, height, 0, 0, 0, nullptr);
     if (Window *w = find(h)) w->enabled = false;

@@ -152,7 +152,7 @@ TEST(ButtonMenu, IdsOutsideTheSlotsAreIgnored) {
     EXPECT_EQ(s.run("LETTER.DOC"), 0);
 }
 
-TEST(ButtonMenu, SixteenProgramsOnALowScreenOverhangBothEdges) {
+TEST(ButtonMenu, SixteenProgramsOnALowScreenFitIt) {
     std::string list = "[forkopen]\nDOC=";
     for (int i = 0; i < 17; i++) list += "P" + std::to_string(i) + " ";
     Scenario s(list + "\n", 640, 400);
@@ -160,9 +160,8 @@ TEST(ButtonMenu, SixteenProgramsOnALowScreenOverhangBothEdges) {
         HWND w = Scenario::mainWindow();
         EXPECT_EQ(Scenario::children(w).size(), 16u);
         RECT r = Scenario::rect(w);
-        EXPECT_EQ(r.bottom - r.top, 36 * 16);
-        EXPECT_EQ(r.top, (400 - 36 * 16) / 2);
-        EXPECT_LT(r.top, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.bottom, 400);
         s.key(VK_ESCAPE);
     });
     EXPECT_EQ(s.run("LETTER.DOC"), 0);
