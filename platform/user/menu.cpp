@@ -69,15 +69,17 @@ void fillStandard(Menu &m) {
 }
 
 // Greys what the window cannot do now: no sizing border, no maximize box,
-// nothing to restore unless it is an icon, no task list here.
+// nothing to restore unless it is an icon, no task list here; no icon where
+// nothing would bring the window back, and no Move where the window system
+// alone places windows.
 void greyStandard(Menu &m, const Window &w) {
     for (Item &i : m.items) {
         bool grey = false;
         switch (i.id) {
         case SC_RESTORE: grey = !w.iconic; break;
-        case SC_MOVE: grey = w.iconic; break;
+        case SC_MOVE: grey = w.iconic || !canPlace(); break;
         case SC_SIZE: grey = !(w.style & WS_THICKFRAME) || w.iconic; break;
-        case SC_MINIMIZE: grey = !(w.style & WS_MINIMIZEBOX) || w.iconic; break;
+        case SC_MINIMIZE: grey = !(w.style & WS_MINIMIZEBOX) || w.iconic || !canIconify(); break;
         case SC_MAXIMIZE: grey = !(w.style & WS_MAXIMIZEBOX); break;
         case SC_TASKLIST: grey = true; break;
         default: continue;

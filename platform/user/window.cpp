@@ -151,6 +151,9 @@ POINT clientOrigin(const Window &w) {
     return {o.x + c.left, o.y + c.top};
 }
 
+bool canIconify() { return !display::current() || display::current()->canIconify(); }
+bool canPlace() { return !display::current() || display::current()->canPlace(); }
+
 // As on the platform, a top-level window is put where the whole of it is on
 // the screen; one larger than the screen keeps its top-left corner on it,
 // so that its caption can always be reached and the window moved.

@@ -100,6 +100,10 @@ void presentAll();
 void ensureNative(Window &w);
 void giveIcon(display::NativeId native, HICON icon);  // the window manager's icon
 
+// What the display can do with top-level windows (window.cpp): bring one
+// back from an icon, and place one where the layer says.
+bool canIconify();
+bool canPlace();
 // Where a top-level window placed at r lies: on the screen (window.cpp).
 RECT keepOnScreen(RECT r);
 // MoveWindow; the user's own moves (onScreen false) may take a window off
