@@ -194,8 +194,9 @@ HWND makePopup(int x, int y, int width, int height) {
         RegisterClass(&wc);
         registered = true;
     }
-    // CreateWindow keeps it on the screen.  The popup never takes activation: its owner keeps its active caption
-    // and the menu reads the keys itself.
+    // CreateWindow keeps it on the screen.  The popup never takes
+    // activation: its owner keeps its active caption and the menu reads the
+    // keys itself.
     HWND h = CreateWindow(kMenuClass, "", WS_POPUP | WS_DISABLED, x, y, width, height, 0, 0, 0, nullptr);
     if (Window *w = find(h)) w->enabled = false;
     return h;

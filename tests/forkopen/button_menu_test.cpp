@@ -413,9 +413,6 @@ TEST(ButtonMenu, AClickOnTheSecondButtonLaunchesIt) {
     EXPECT_EQ(s.started("write"), (std::vector<std::string>{"/home/me/letter.doc"}));
 }
 
-}  // namespace
-
-namespace {
 
 // A hand-written list longer than the 299 bytes the launcher once read:
 // every name arrives whole, the eighth included, and starts as written.

@@ -311,9 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuKeys{"DThenEscapeTakesNothing", {'D', VK_ESCAPE}, false, false}),
     [](const ::testing::TestParamInfo<MenuKeys> &info) { return std::string(info.param.name); });
 
-}  // namespace
-
-namespace {
 
 // ------------------------------------------- what the desktop can do
 
