@@ -96,8 +96,10 @@ const xdg_toplevel_listener kToplevel = {
         auto *w = (NativeWindow *)data;
         backendOf(w)->closeRequested(*w);
     },
-    nullptr,  // bounds and capabilities: bound at version 2, never sent
-    nullptr,
+    [](void *, xdg_toplevel *, int32_t, int32_t) {},  // bounds: the program sizes its windows
+    [](void *data, xdg_toplevel *, wl_array *capabilities) {
+        backendOf((NativeWindow *)data)->toplevelCapabilities(capabilities);
+    },
 };
 
 const xdg_popup_listener kPopup = {
@@ -106,7 +108,7 @@ const xdg_popup_listener kPopup = {
         auto *w = (NativeWindow *)data;
         backendOf(w)->popupDone(*w);
     },
-    nullptr,  // repositioned: bound at version 2, never sent
+    nullptr,  // repositioned: sent only after a reposition, which is never asked
 };
 
 const wl_buffer_listener kBuffer = {
@@ -170,7 +172,7 @@ void WaylandBackend::global(wl_registry *registry, uint32_t name, const char *in
         outputManager_ = bind<zxdg_output_manager_v1>(registry, name,
                                                       &zxdg_output_manager_v1_interface, version, 1);
     } else if (i == "xdg_wm_base") {
-        wmBase_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 2);
+        wmBase_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 5);
         xdg_wm_base_add_listener(wmBase_, &kWmBase, this);
     } else if (i == "zxdg_decoration_manager_v1") {
         decorations_ = bind<zxdg_decoration_manager_v1>(registry, name,
@@ -419,6 +421,14 @@ void WaylandBackend::toplevelState(NativeWindow &w, bool activated) {
         w.iconic = false;
         push(EventKind::Restored, w.id);
     }
+}
+
+// Sent before a toplevel's first configure, from version 5 on.
+void WaylandBackend::toplevelCapabilities(wl_array *capabilities) {
+    minimizes_ = false;
+    for (auto *c = (uint32_t *)capabilities->data;
+         (const char *)c < (const char *)capabilities->data + capabilities->size; c++)
+        if (*c == XDG_TOPLEVEL_WM_CAPABILITIES_MINIMIZE) minimizes_ = true;
 }
 
 void WaylandBackend::closeRequested(NativeWindow &w) { push(EventKind::CloseRequest, w.id); }

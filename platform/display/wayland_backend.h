@@ -127,6 +127,9 @@ public:
     void focus(NativeId) override {}
     void move(NativeId id, int x, int y, int w, int h) override;
     bool dragMove(NativeId id) override;
+    bool canIconify() override { return minimizes_; }
+    // The compositor places every toplevel: the layer's moves are ignored.
+    bool canPlace() override { return false; }
     void setTitle(NativeId id, const std::string &title) override;
     void setIcon(NativeId, int, int, const uint32_t *) override {}
     void setCursor(NativeId id, Cursor cursor) override;
@@ -145,6 +148,7 @@ public:
     void seatCapabilities(uint32_t caps);
     void configured(NativeWindow &w, uint32_t serial);
     void toplevelState(NativeWindow &w, bool activated);
+    void toplevelCapabilities(wl_array *capabilities);
     void closeRequested(NativeWindow &w);
     void popupDone(NativeWindow &w);
     void keymap(uint32_t format, int fd, uint32_t size);
@@ -238,6 +242,9 @@ private:
     uint32_t mods_[4] = {};  // depressed, latched, locked, group
     bool listed_ = false;  // the first round trip listed the globals
     bool setUpFinished_ = false;
+    // The compositor said that it minimizes toplevels (xdg_wm_base 5); one
+    // that does not say may ignore the request, and nothing restores.
+    bool minimizes_ = false;
     bool cursorPending_ = false;
     std::bitset<512> keysDown_;  // evdev codes whose press went to the layer
     int repeatInterval_ = 40, repeatDelay_ = 600;  // milliseconds; no repeat at 0
