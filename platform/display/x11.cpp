@@ -389,9 +389,9 @@ XIC X11Backend::createIC(Window xid) {
 
 // What start-up can do without: the keyboard's repeat mode, the input
 // method (parsing the compose tables takes a millisecond or two), the
-// hourglass and the keyboard's map.  They are made the first
-// time the program waits, after its first paint, so neither the first paint
-// nor a launch pays for them.
+// hourglass and the keyboard's map.  They are made the first time the
+// program waits, after its first paint, so neither the first paint nor a
+// launch pays for them.
 void X11Backend::finishSetUp() {
     if (setUpFinished_) return;
     setUpFinished_ = true;
