@@ -4,7 +4,8 @@ the client's first drawing request.
 
     xcount.py DISPLAY_NUMBER PORT_DISPLAY OUT
 
-It listens on TCP for display PORT_DISPLAY (port 6000 + PORT_DISPLAY),
+It listens on TCP for display PORT_DISPLAY (port 6000 + PORT_DISPLAY), or
+the first free one after it, which it writes on standard output ("ready N"),
 passes one client's connection on to the local server DISPLAY_NUMBER, and
 when the client sends its first drawing request (a PutImage, a fill, a
 line, a copy, text) writes "round_trips R client_bytes C server_bytes S"
@@ -100,11 +101,16 @@ class ServerStream(Stream):
 
 def main():
     display, port_display, out_path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    # The first free display from PORT_DISPLAY on: another run may hold one.
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 6000 + port_display))
+    for port_display in range(port_display, port_display + 100):
+        try:
+            listener.bind(("127.0.0.1", 6000 + port_display))
+            break
+        except OSError:
+            continue
     listener.listen(1)
-    print("ready", flush=True)
+    print("ready %d" % port_display, flush=True)
     client, _ = listener.accept()
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     server.connect("/tmp/.X11-unix/X%d" % display)
@@ -133,6 +139,8 @@ def main():
                         answered = False
                     if message[0] in DRAWING:
                         counting = False
+                        if server_messages == 0:
+                            return  # the server's side never came through here
                         with open(out_path, "w") as out:
                             out.write("round_trips %d client_bytes %d server_bytes %d\n"
                                       % (round_trips, client_bytes, server_bytes))
