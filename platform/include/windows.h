@@ -558,6 +558,11 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text);
 // not of a Windows directory), so a failed write can name it.  Copies at
 // most size - 1 bytes and returns the length copied.
 int GetProfileFileName(LPSTR buffer, int size);
+// Why the last GetProfileString or WriteProfileString of this thread could
+// not use the profile ("cannot write FILE: ..."), or the empty text when it
+// could; a missing file reads as empty and is no error.  Copies at most
+// size - 1 bytes and returns the length copied.
+int GetProfileError(LPSTR buffer, int size);
 
 // Starts "program tail" directly (no shell); above 32 when it started.
 WORD WinExec(LPCSTR command, WORD show);

@@ -262,7 +262,20 @@ std::string Document::insertAfter(size_t pos, std::string_view first, std::strin
     return out;
 }
 
-std::string Document::with(std::string_view section, std::string_view key, std::string_view value) const {
+// A value as the line holds it so that a read gives it back as it was:
+// blanks at either end, and quotes around the whole, would be taken off
+// by the read, so such a value is put in quotes of its own.  Any other
+// value is written as it is, and writing it again leaves the line as it was.
+namespace {
+std::string stored(std::string_view value) {
+    bool blankEnd = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    if (!blankEnd && unquoted(value).size() == value.size()) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+}  // namespace
+
+std::string Document::with(std::string_view section, std::string_view key, std::string_view given) const {
+    std::string value = stored(given);
     std::string keyLine;
     keyLine.reserve(key.size() + 1 + value.size());
     keyLine.append(trim(key)).append("=").append(value);

@@ -91,6 +91,24 @@ TEST(ProfileDocument, AnEditChangesOneValueOrAddsItsLines) {
     }
 }
 
+// Whatever the value, a read gives it back, and writing it once more leaves
+// every byte as it was: blanks at its ends and quotes round it are kept by
+// quotes of its own, which the read takes off.
+TEST(ProfileDocument, AWrittenValueReadsBackAsGivenAndARewriteChangesNothing) {
+    const std::vector<std::string> values = {
+        "a b", " a b", "a b ", "\ta\t", "\"a\"", "\" a \"", "\"", "a\"b\"", "", " ", "\"\"",
+    };
+    for (const std::string &before : {"[s]\nk=old\n"s, "[s]\nk = old \nj=1\n"s, ""s}) {
+        for (const std::string &value : values) {
+            SCOPED_TRACE("[" + value + "] into [" + before + "]");
+            std::string once = profile::Document(before).with("s", "k", value);
+            EXPECT_EQ(valueOf(once, "s", "k"), value);
+            EXPECT_EQ(profile::Document(once).with("s", "k", value), once);
+        }
+    }
+    EXPECT_EQ(profile::Document("[s]\nk=x\n").with("s", "k", " a b"), "[s]\nk=\" a b\"\n");
+}
+
 struct Deletion {
     const char *name;
     std::string before;
