@@ -17,7 +17,8 @@ const char *kAddRefused = "This suffix already exists! Consider changing the exi
 const char *kChangeRefused = "This suffix does not exist! Consider adding it instead!";
 const char *kDeleteRefused = "This suffix does not exist!";
 const char *kNoSuffix = "A valid suffix must be entered to complete this operation!";
-const char *kKeyCharacters = "A suffix cannot contain \"=\", \"[\", \"]\" or control characters, nor begin with \";\"!";
+const char *kKeyCharacters =
+    "A suffix cannot contain a dot, \"=\", \"[\", \"]\" or control characters, nor begin with \";\"!";
 const char *kOptionKey = "DisplayPath and DisplaySuffix are Forkopen's own settings! Please choose another suffix.";
 const char *kLongPrograms =
     "These programs are too long for one suffix! Forkopen stores at most 159 characters of them.";
@@ -338,12 +339,95 @@ INSTANTIATE_TEST_SUITE_P(
              "displaypath", "A.EXE B.EXE", "", "", 0},
         Edit{"DisplaySuffix", kProfile, -1, "DisplaySuffix", "", IDC_DELETE, "Error", kOptionKey, {kBat}, "DisplaySuffix",
              "", "", "", 0},
+        // A suffix typed with its dot is the suffix; a dot inside would
+        // make a key that no file's suffix ever is.
+        Edit{"ALeadingDotIsTheFiles", "", -1, ".md", "A.EXE B.EXE", IDC_ADD, nullptr, nullptr, {" MD   A.EXE B.EXE"},
+             ".md", "A.EXE B.EXE", nullptr, "[Extensions]\nMD=forkopen.exe ^.MD\n[forkopen]\nMD=A.EXE B.EXE\n", 1},
+        Edit{"ADotInsideIsRefused", kProfile, -1, "tar.gz", "A.EXE B.EXE", IDC_ADD, "Error", kKeyCharacters, {kBat},
+             "tar.gz", "A.EXE B.EXE", "", "", 0},
+        Edit{"TwoLeadingDotsAreRefused", kProfile, -1, "..md", "A.EXE B.EXE", IDC_ADD, "Error", kKeyCharacters, {kBat},
+             "..md", "A.EXE B.EXE", "", "", 0},
+        // What an Add of one program left has no entry, and Delete takes
+        // it back all the same; a command the user wrote stays.
+        Edit{"DeleteOfAOneProgramAssociation", storedWith("MD=gedit ^.MD\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nMD=\n"), -1,
+             "md", nullptr, IDC_DELETE, nullptr, nullptr, {kBat}, "", "", nullptr,
+             storedWith("MD=\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nMD=\n"), 1},
+        Edit{"DeleteOfAOneProgramAssociationWithBlanks", storedWith("MD= gedit  ^.MD\n", ""), -1, ".md", nullptr,
+             IDC_DELETE, nullptr, nullptr, {}, "", "", nullptr, storedWith("MD=\n", "MD=\n"), 1},
+        Edit{"DeleteOfAHandWrittenCommandIsRefused", kProfile, -1, "bmp", nullptr, IDC_DELETE, "Error", kDeleteRefused,
+             {kBat}, "bmp", "", "", "", 0},
+        Edit{"DeleteOfACommandWithOptionsIsRefused", storedWith("TXT=gedit --new-window ^.TXT\n", ""), -1, "txt",
+             nullptr, IDC_DELETE, "Error", kDeleteRefused, {}, "txt", "", "", "", 0},
         // 159 characters are kept whole; one more would cut a name.
         Edit{"ProgramsOf159Characters", "", -1, "doc", k159.c_str(), IDC_ADD, nullptr, nullptr, {"DOC   " + k159}, "doc",
              k159, nullptr, "[Extensions]\nDOC=forkopen.exe ^.DOC\n[forkopen]\nDOC=" + k159 + "\n", 1},
         Edit{"ProgramsOf160Characters", kProfile, -1, "doc", k160.c_str(), IDC_ADD, "Error", kLongPrograms, {kBat},
              "doc", k160, "", "", 0}),
     [](const ::testing::TestParamInfo<Edit> &info) { return std::string(info.param.name); });
+
+// Another program (another Forkopen among them) changes WIN.INI while the
+// dialog is open.  Each press acts on what the file holds then: nothing the
+// other wrote is lost, and the list shows the file again.
+struct Stale {
+    const char *name;
+    std::string theirs;    // WIN.INI as the other program leaves it
+    const char *suffix, *programs;
+    int button;
+    const char *message;   // the refusal; nullptr: accepted
+    std::vector<std::string> entries;
+    std::string stored;    // WIN.INI afterwards; "" for theirs unchanged
+};
+
+const std::string kTheirs =
+    "[Extensions]\nAAA=forkopen.exe ^.AAA\n[forkopen]\nAAA=alpha beta\nBBB=one two\n";
+
+class StaleList : public ::testing::TestWithParam<Stale> {};
+
+TEST_P(StaleList, APressActsOnWhatTheFileHoldsNow) {
+    const Stale &c = GetParam();
+    Scenario s("[forkopen]\nBAT=NOTEPAD.EXE RUNBAT.PIF\nBBB=one two three\n");
+    s.then(openAssociate).then([&] {
+        ASSERT_EQ(entries(), (std::vector<std::string>{"BAT   NOTEPAD.EXE RUNBAT.PIF", "BBB   one two three"}));
+        putFile(s.dir + "/win.ini", c.theirs);
+        s.type(std::string(c.suffix) + " " + c.programs);
+    });
+    s.then([&] { s.click(item(c.button)); });
+    if (c.message) {
+        s.then([&] {
+            EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", c.message))
+                << Scenario::boxText(Scenario::topBox());
+            s.key(VK_RETURN);
+        });
+    }
+    s.then([&] {
+        ASSERT_NE(dialog(), (HWND)0) << "no further box: " << Scenario::boxText(Scenario::topBox());
+        EXPECT_EQ(entries(), c.entries);
+        EXPECT_EQ(s.profile(), c.stored.empty() ? c.theirs : c.stored);
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnotherProgram, StaleList,
+    ::testing::Values(
+        Stale{"AddOfWhatTheyAdded", kTheirs, "aaa", "gamma delta", IDC_ADD, kAddRefused,
+              {"AAA   alpha beta", "BBB   one two"}, ""},
+        Stale{"ChangeOfWhatTheyDeleted", kTheirs, "bat", "X.EXE Y.EXE", IDC_CHANGE, kChangeRefused,
+              {"AAA   alpha beta", "BBB   one two"}, ""},
+        Stale{"DeleteOfWhatTheyDeleted", kTheirs, "bat", "", IDC_DELETE, kDeleteRefused,
+              {"AAA   alpha beta", "BBB   one two"}, ""},
+        // Accepted, the press keeps all they wrote, and the list shows it.
+        Stale{"AddBesideWhatTheyAdded", kTheirs, "ccc", "X.EXE Y.EXE", IDC_ADD, nullptr,
+              {"AAA   alpha beta", "BBB   one two", "CCC   X.EXE Y.EXE"},
+              "[Extensions]\nAAA=forkopen.exe ^.AAA\nCCC=forkopen.exe ^.CCC\n[forkopen]\nAAA=alpha beta\nBBB=one two\n"
+              "CCC=X.EXE Y.EXE\n"},
+        Stale{"ChangeOfWhatTheyChanged", kTheirs, "bbb", "X.EXE Y.EXE", IDC_CHANGE, nullptr,
+              {"AAA   alpha beta", "BBB   X.EXE Y.EXE"},
+              "[Extensions]\nAAA=forkopen.exe ^.AAA\nBBB=forkopen.exe ^.BBB\n[forkopen]\nAAA=alpha beta\nBBB=X.EXE "
+              "Y.EXE\n"}),
+    [](const ::testing::TestParamInfo<Stale> &info) { return std::string(info.param.name); });
 
 // Linux suffixes typed as a person types them, suffix, blank, programs:
 // both sections get exactly these bytes, the list lines the programs up in
@@ -418,7 +502,7 @@ TEST(AssociateDialog, ProgramsPastedOneALineKeepEveryName) {
     EXPECT_EQ(s.run(""), 0);
 }
 
-// A write that fails is reported with the file's name, and the list shows
+// A write that fails is reported with the file's name and why, and the list shows
 // what the file holds: the Add's entry goes, the deleted entry comes back.
 TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
     const std::string profile = "[forkopen]\nBAT=NOTEPAD.EXE RUNBAT.PIF\n";
@@ -430,7 +514,8 @@ TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
     chmod(file.c_str(), 0444);
     if (geteuid() == 0 && (setegid(65534) != 0 || seteuid(65534) != 0))
         GTEST_SKIP() << "running as root and cannot act as nobody: permission bits do not apply";
-    std::string failed = "Forkopen could not write to " + file + "! The list shows what the file holds.";
+    std::string failed = "Forkopen could not save the change: cannot write " + file +
+                         ": Permission denied! The list shows what the file holds.";
     broadcasts = 0;
     s.then([&] {
         startListening();

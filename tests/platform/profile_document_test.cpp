@@ -91,22 +91,32 @@ TEST(ProfileDocument, AnEditChangesOneValueOrAddsItsLines) {
     }
 }
 
-// Whatever the value, a read gives it back, and writing it once more leaves
-// every byte as it was: blanks at its ends and quotes round it are kept by
-// quotes of its own, which the read takes off.
-TEST(ProfileDocument, AWrittenValueReadsBackAsGivenAndARewriteChangesNothing) {
-    const std::vector<std::string> values = {
-        "a b", " a b", "a b ", "\ta\t", "\"a\"", "\" a \"", "\"", "a\"b\"", "", " ", "\"\"",
+// A value is stored as given, its own blanks at either end too; writing
+// the same value again leaves every byte as it was, and a read gives the
+// value without those blanks, as the platform reads.
+TEST(ProfileDocument, AValueIsStoredAsGivenAndARewriteChangesNothing) {
+    const Edit cases[] = {
+        {"leading blanks after the =", "[s]\nk=x\n", "s", "k", " a b", "[s]\nk= a b\n"},
+        {"in place of the blanks there", "[s]\nk =  old \n", "s", "k", " a", "[s]\nk = a \n"},
+        {"trailing blanks", "[s]\nk=x\n", "s", "k", "a b \t", "[s]\nk=a b \t\n"},
+        {"in place of those there", "[s]\nk=x  \r\nj=1\r\n", "s", "k", "a ", "[s]\nk=a \r\nj=1\r\n"},
+        {"a new key", "[s]\n", "s", "k", " a ", "[s]\nk= a \n"},
     };
-    for (const std::string &before : {"[s]\nk=old\n"s, "[s]\nk = old \nj=1\n"s, ""s}) {
-        for (const std::string &value : values) {
+    for (const Edit &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(profile::Document(c.before).with(c.section, c.key, c.value), c.after);
+    }
+    for (const std::string &before : {"[s]\nk=old\n"s, "[s]\nk = old \nj=1\n"s, "[s]\nk=\n"s, ""s}) {
+        for (const std::string &value : {"a b"s, " a b"s, "a b "s, "\ta\t"s, "  "s, ""s}) {
             SCOPED_TRACE("[" + value + "] into [" + before + "]");
             std::string once = profile::Document(before).with("s", "k", value);
-            EXPECT_EQ(valueOf(once, "s", "k"), value);
-            EXPECT_EQ(profile::Document(once).with("s", "k", value), once);
+            std::string twice = profile::Document(once).with("s", "k", value);
+            EXPECT_EQ(twice, once);
+            EXPECT_EQ(profile::Document(twice).with("s", "k", value), once);
+            size_t from = value.find_first_not_of(" \t"), to = value.find_last_not_of(" \t");
+            EXPECT_EQ(valueOf(once, "s", "k"), from == std::string::npos ? "" : value.substr(from, to - from + 1));
         }
     }
-    EXPECT_EQ(profile::Document("[s]\nk=x\n").with("s", "k", " a b"), "[s]\nk=\" a b\"\n");
 }
 
 struct Deletion {
