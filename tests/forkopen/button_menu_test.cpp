@@ -186,8 +186,8 @@ TEST(ButtonMenu, FocusComesBackToTheLastButton) {
 
 struct MessageCase {
     const char *name;
-    const char *profile;
-    const char *commandLine;
+    std::string profile;
+    std::string commandLine;
     const char *text;
 };
 void PrintTo(const MessageCase &c, std::ostream *os) { *os << c.name; }
@@ -210,8 +210,12 @@ TEST_P(SuffixMessages, ShowTheirTextBeforeTheWindowIsSeen) {
         EXPECT_TRUE(Scenario::children(Scenario::mainWindow()).empty());
         s.key(VK_F4, display::ModAlt);
     });
-    EXPECT_EQ(s.run(GetParam().commandLine), 0);
+    EXPECT_EQ(s.run(GetParam().commandLine.c_str()), 0);
 }
+
+// A profile too large to be read lists DOC all the same: it is not that DOC
+// is not listed.
+const std::string kHugeProfile = "[forkopen]\nDOC=a b\n;" + std::string(4 << 20, 'x') + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     ButtonMenu, SuffixMessages,
@@ -233,7 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "This file's suffix, \"DisplayPath\", is not listed in WIN.INI under [forkopen]!"},
         MessageCase{"OnlySeparators", "[forkopen]\nDOC=\r\r\n", "LETTER.DOC",
                     "No programs for this suffix are listed in WIN.INI's [forkopen] section! Use Forkopen's "
-                    "Associate menu to add some."}),
+                    "Associate menu to add some."},
+        // Each message says what really happened.
+        MessageCase{"AProfileTooLargeToRead", kHugeProfile, "LETTER.DOC",
+                    "it is larger than the 4 MiB a profile may hold! Forkopen reads no programs from it."},
+        MessageCase{"ANameLongerThanAPath", "[forkopen]\nDOC=a b\n",
+                    "/home/me/" + std::string(4155, 'n') + ".doc",
+                    "This file's name is longer than the 4095 bytes that Forkopen can hand on to a program!"}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
 
 // A start that fails is told in a box and on standard error; then the
@@ -347,7 +357,7 @@ TEST_P(EmptyMenu, EscapeClosesIt) {
         ASSERT_EQ(Scenario::topBox(), (HWND)0);
         s.key(VK_ESCAPE);
     });
-    EXPECT_EQ(s.run(GetParam().commandLine), 0);
+    EXPECT_EQ(s.run(GetParam().commandLine.c_str()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
