@@ -551,6 +551,10 @@ LPSTR AnsiUpper(LPSTR s);
 // The character after the one at s: a whole UTF-8 sequence, or one byte
 // that starts none.  At the terminating zero it stays there.
 LPSTR AnsiNext(LPCSTR s);
+// A character (a code point) under Unicode's simple case folding: two
+// characters are one letter in two cases exactly when their foldings are
+// equal.  A character without a case is itself.
+DWORD FoldCharacter(DWORD character);
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text);

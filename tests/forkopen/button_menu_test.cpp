@@ -378,13 +378,14 @@ void PrintTo(const CharacterCase &c, std::ostream *os) { *os << c.name; }
 class TypedCharacters : public ::testing::TestWithParam<CharacterCase> {};
 
 // A first character beyond A to Z is reached by typing it: one label that
-// begins with it launches, several are stepped through; it equals only
-// itself.
+// begins with it launches, several are stepped through; it finds its own
+// letter in either case, and no other.
 TEST_P(TypedCharacters, ChooseByTheSameRuleAsLetters) {
     const CharacterCase &c = GetParam();
     Scenario s(c.profile);
     for (const char *p : {"\xC3\xA9" "diteur", "\xC3\xA9" "macs", "ecrire", "write", "\xC3\x89" "diteur", "\xE9" "diteur"})
         s.recorder(p);
+    if (c.program) s.recorder(c.program);
     s.then([&] {
         for (const std::string &t : c.typed) s.type(t);
     });
@@ -408,9 +409,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "[forkopen]\nDOC=\xC3\xA9" "diteur ecrire \xC3\xA9macs\n", {"\xC3\xA9"}, 2, nullptr},
         CharacterCase{"AndWrapRound", "[forkopen]\nDOC=\xC3\xA9" "diteur ecrire \xC3\xA9macs\n",
                       {"\xC3\xA9", "\xC3\xA9"}, 0, nullptr},
-        // No case folding beyond a to z: e is not \xC3\xA9, \xC3\xA9 is not \xC3\x89.
+        // Case folds for every letter, as Unicode's simple folding says
+        // (\xC3\xA9 is \xC3\x89, \xCF\x83 is \xCE\xA3, \xC3\x9F is \xE1\xBA\x9E); e is still not \xC3\xA9.
         CharacterCase{"AnEIsNotAnAccentedE", "[forkopen]\nDOC=\xC3\xA9" "diteur write\n", {"e"}, 0, nullptr},
-        CharacterCase{"NoUpperCaseBeyondZ", "[forkopen]\nDOC=write \xC3\x89" "diteur\n", {"\xC3\xA9"}, 0, nullptr},
+        CharacterCase{"ASmallLetterFindsItsCapital", "[forkopen]\nDOC=write \xC3\x89" "crire\n", {"\xC3\xA9"}, -1,
+                      "\xC3\x89" "crire"},
+        CharacterCase{"ACapitalFindsItsSmallLetter", "[forkopen]\nDOC=write \xC3\xA9" "crire\n", {"\xC3\x89"}, -1,
+                      "\xC3\xA9" "crire"},
+        CharacterCase{"GreekAndCyrillic", "[forkopen]\nDOC=\xCE\xA3\xCE\xB7\xCE\xBC \xD0\x91\xD0\xBB\xD0\xBE\xD0\xBA\n",
+                      {"\xD0\xB1"}, -1, "\xD0\x91\xD0\xBB\xD0\xBE\xD0\xBA"},
+        CharacterCase{"AFinalSigmaIsASigma", "[forkopen]\nDOC=write \xCE\xA3\xCE\xB7\xCE\xBC\n", {"\xCF\x82"}, -1,
+                      "\xCE\xA3\xCE\xB7\xCE\xBC"},
+        CharacterCase{"ACapitalSharpS", "[forkopen]\nDOC=write \xC3\x9F" "ed\n", {"\xE1\xBA\x9E"}, -1, "\xC3\x9F" "ed"},
         // A label in an 8-bit code page shows its byte as the Latin-1
         // letter, and is typed as that letter.
         CharacterCase{"ALatin1Label", "[forkopen]\nDOC=write \xE9" "diteur\n", {"\xC3\xA9"}, -1, "\xE9" "diteur"}),
