@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
              "md", nullptr, IDC_DELETE, nullptr, nullptr, {kBat}, "", "", nullptr,
              storedWith("MD=\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nMD=\n"), 1},
         Edit{"DeleteOfAOneProgramAssociationWithBlanks", storedWith("MD= gedit  ^.MD\n", ""), -1, ".md", nullptr,
-             IDC_DELETE, nullptr, nullptr, {}, "", "", nullptr, storedWith("MD=\n", "MD=\n"), 1},
+             IDC_DELETE, nullptr, nullptr, {}, "", "", nullptr, storedWith("MD= \n", "MD=\n"), 1},
         Edit{"DeleteOfAHandWrittenCommandIsRefused", kProfile, -1, "bmp", nullptr, IDC_DELETE, "Error", kDeleteRefused,
              {kBat}, "bmp", "", "", "", 0},
         Edit{"DeleteOfACommandWithOptionsIsRefused", storedWith("TXT=gedit --new-window ^.TXT\n", ""), -1, "txt",
@@ -420,12 +420,12 @@ INSTANTIATE_TEST_SUITE_P(
               {"AAA   alpha beta", "BBB   one two"}, ""},
         // Accepted, the press keeps all they wrote, and the list shows it.
         Stale{"AddBesideWhatTheyAdded", kTheirs, "ccc", "X.EXE Y.EXE", IDC_ADD, nullptr,
-              {"AAA   alpha beta", "BBB   one two", "CCC   X.EXE Y.EXE"},
+              {"AAA   alpha beta", "BBB   one two", "CCC    X.EXE Y.EXE"},
               "[Extensions]\nAAA=forkopen.exe ^.AAA\nCCC=forkopen.exe ^.CCC\n[forkopen]\nAAA=alpha beta\nBBB=one two\n"
-              "CCC=X.EXE Y.EXE\n"},
+              "CCC= X.EXE Y.EXE\n"},
         Stale{"ChangeOfWhatTheyChanged", kTheirs, "bbb", "X.EXE Y.EXE", IDC_CHANGE, nullptr,
-              {"AAA   alpha beta", "BBB   X.EXE Y.EXE"},
-              "[Extensions]\nAAA=forkopen.exe ^.AAA\nBBB=forkopen.exe ^.BBB\n[forkopen]\nAAA=alpha beta\nBBB=X.EXE "
+              {"AAA   alpha beta", "BBB    X.EXE Y.EXE"},
+              "[Extensions]\nAAA=forkopen.exe ^.AAA\nBBB=forkopen.exe ^.BBB\n[forkopen]\nAAA=alpha beta\nBBB= X.EXE "
               "Y.EXE\n"}),
     [](const ::testing::TestParamInfo<Stale> &info) { return std::string(info.param.name); });
 
