@@ -84,18 +84,7 @@ TEST(ProfileDocument, AnEditChangesOneValueOrAddsItsLines) {
         {"after a lone BOM", "\xEF\xBB\xBF", "b", "y", "2", "\xEF\xBB\xBF[b]\ny=2\n"},
         {"CR-only lines", "[a]\rx=1\r", "a", "y", "2", "[a]\rx=1\ry=2\r"},
         {"a CR in an LF file stays in its line", "[a]\nx=1\rz\n", "a", "y", "2", "[a]\nx=1\rz\ny=2\n"},
-    };
-    for (const Edit &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(profile::Document(c.before).with(c.section, c.key, c.value), c.after);
-    }
-}
-
-// A value is stored as given, its own blanks at either end too; writing
-// the same value again leaves every byte as it was, and a read gives the
-// value without those blanks, as the platform reads.
-TEST(ProfileDocument, AValueIsStoredAsGivenAndARewriteChangesNothing) {
-    const Edit cases[] = {
+        // A value's own blanks at an end take the place of those there.
         {"leading blanks after the =", "[s]\nk=x\n", "s", "k", " a b", "[s]\nk= a b\n"},
         {"in place of the blanks there", "[s]\nk =  old \n", "s", "k", " a", "[s]\nk = a \n"},
         {"trailing blanks", "[s]\nk=x\n", "s", "k", "a b \t", "[s]\nk=a b \t\n"},
@@ -106,6 +95,13 @@ TEST(ProfileDocument, AValueIsStoredAsGivenAndARewriteChangesNothing) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(profile::Document(c.before).with(c.section, c.key, c.value), c.after);
     }
+}
+
+// A value is stored as given, its own blanks at either end too (the rows
+// above show where); writing the same value again leaves every byte as it
+// was, and a read gives the value without those blanks, as the platform
+// reads.
+TEST(ProfileDocument, AValueIsStoredAsGivenAndARewriteChangesNothing) {
     for (const std::string &before : {"[s]\nk=old\n"s, "[s]\nk = old \nj=1\n"s, "[s]\nk=\n"s, ""s}) {
         for (const std::string &value : {"a b"s, " a b"s, "a b "s, "\ta\t"s, "  "s, ""s}) {
             SCOPED_TRACE("[" + value + "] into [" + before + "]");
