@@ -555,6 +555,32 @@ TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
     }
 }
 
+// A profile too large to be a profile is neither read nor written, and the
+// Add that cannot be stored says so, not only that it failed.
+TEST(AssociateDialog, AnAddToAProfileTooLargeSaysWhy) {
+    const std::string profile = "[forkopen]\nDOC=a b\n;" + std::string(4 << 20, 'x') + "\n";
+    Scenario s(profile);
+    std::string failed = "Forkopen could not save the change: cannot write " + s.dir +
+                         "/win.ini: a profile may hold at most 4 MiB! The list shows what the file holds.";
+    s.then(openAssociate).then([&] {
+        EXPECT_EQ(entries(), std::vector<std::string>{});
+        s.type("txt a b");
+    });
+    s.then([&] { s.key('A', display::ModAlt); });
+    s.then([&] {
+        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", failed))
+            << Scenario::boxText(Scenario::topBox());
+        s.key(VK_RETURN);
+    });
+    s.then([&] {
+        EXPECT_EQ(entries(), std::vector<std::string>{});
+        EXPECT_EQ(s.profile(), profile);
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
+}
+
 // More associations than a 200-byte key list holds are all listed, and
 // the last of them is still guarded against an Add.
 TEST(AssociateDialog, SixtyAssociationsAreAllListedAndTheLastIsGuarded) {
