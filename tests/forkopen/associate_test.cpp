@@ -184,6 +184,9 @@ struct Edit {
     const char *selected;  // the selection afterwards; nullptr: not looked at
     std::string stored;    // WIN.INI afterwards; "" for unchanged
     int broadcasts;
+    // WIN.INI as another program (another Forkopen among them) leaves it
+    // while the dialog is open, before the press; "" for no such program.
+    std::string theirs = "";
 };
 
 const std::string kExtensions = "[Extensions]\nPCX=PAINT.EXE ^.PCX\nbmp=pbrush.exe ^.bmp\n";
@@ -196,6 +199,11 @@ std::string storedWith(const std::string &extensions, const std::string &forkope
 
 const std::string kDocRow = " DOC   NOTEPAD.EXE WRITE.EXE";
 const std::string kDocAndDocx = kProfile + "DOC=NOTEPAD.EXE WRITE.EXE\nDOCX=WORD.EXE WRITE.EXE\n";
+// Another program's work while the dialog is open: it added AAA, deleted
+// BAT and changed BBB.
+const std::string kOurs = "[forkopen]\nBAT=NOTEPAD.EXE RUNBAT.PIF\nBBB=one two three\n";
+const std::string kTheirs = "[Extensions]\nAAA=forkopen.exe ^.AAA\n[forkopen]\nAAA=alpha beta\nBBB=one two\n";
+const std::vector<std::string> kTheirEntries = {"AAA   alpha beta", "BBB   one two"};
 const std::string k159 = "A.EXE " + std::string(153, 'B');
 const std::string k160 = k159 + "C";
 
@@ -233,7 +241,10 @@ TEST_P(Editing, StoresWhatTheButtonMeansOrRefusesWithItsBox) {
             else s.key(VK_BACK);
         });
     }
-    s.then([&] { s.click(item(c.button)); });
+    s.then([&] {
+        if (!c.theirs.empty()) putFile(s.dir + "/win.ini", c.theirs);
+        s.click(item(c.button));
+    });
     if (c.caption) {
         s.then([&] {
             HWND box = Scenario::topBox();
@@ -253,7 +264,7 @@ TEST_P(Editing, StoresWhatTheButtonMeansOrRefusesWithItsBox) {
         if (c.selected) {
             EXPECT_EQ(selected(), c.selected);
         }
-        EXPECT_EQ(s.profile(), c.stored.empty() ? c.profile : c.stored);
+        EXPECT_EQ(s.profile(), !c.stored.empty() ? c.stored : !c.theirs.empty() ? c.theirs : c.profile);
         EXPECT_EQ(broadcasts, c.broadcasts);
         s.key(VK_ESCAPE);
     });
@@ -358,76 +369,29 @@ INSTANTIATE_TEST_SUITE_P(
              {kBat}, "bmp", "", "", "", 0},
         Edit{"DeleteOfACommandWithOptionsIsRefused", storedWith("TXT=gedit --new-window ^.TXT\n", ""), -1, "txt",
              nullptr, IDC_DELETE, "Error", kDeleteRefused, {}, "txt", "", "", "", 0},
+        // Each press acts on what the file holds then: nothing another
+        // program wrote is lost, and the list shows the file again.
+        Edit{"AddOfWhatTheyAdded", kOurs, -1, "aaa", "gamma delta", IDC_ADD, "Error", kAddRefused, kTheirEntries, "aaa",
+             "gamma delta", "AAA   alpha beta", "", 0, kTheirs},
+        Edit{"ChangeOfWhatTheyDeleted", kOurs, -1, "bat", "X.EXE Y.EXE", IDC_CHANGE, "Error", kChangeRefused,
+             kTheirEntries, "bat", "X.EXE Y.EXE", "", "", 0, kTheirs},
+        Edit{"DeleteOfWhatTheyDeleted", kOurs, -1, "bat", nullptr, IDC_DELETE, "Error", kDeleteRefused, kTheirEntries,
+             "bat", "", "", "", 0, kTheirs},
+        Edit{"AddBesideWhatTheyAdded", kOurs, -1, "ccc", "X.EXE Y.EXE", IDC_ADD, nullptr, nullptr,
+             {"AAA   alpha beta", "BBB   one two", "CCC   X.EXE Y.EXE"}, "ccc", "X.EXE Y.EXE", nullptr,
+             "[Extensions]\nAAA=forkopen.exe ^.AAA\nCCC=forkopen.exe ^.CCC\n[forkopen]\nAAA=alpha beta\nBBB=one two\n"
+             "CCC=X.EXE Y.EXE\n",
+             1, kTheirs},
+        Edit{"ChangeOfWhatTheyChanged", kOurs, -1, "bbb", "X.EXE Y.EXE", IDC_CHANGE, nullptr, nullptr,
+             {"AAA   alpha beta", "BBB   X.EXE Y.EXE"}, "bbb", "X.EXE Y.EXE", nullptr,
+             "[Extensions]\nAAA=forkopen.exe ^.AAA\nBBB=forkopen.exe ^.BBB\n[forkopen]\nAAA=alpha beta\nBBB=X.EXE Y.EXE\n",
+             1, kTheirs},
         // 159 characters are kept whole; one more would cut a name.
         Edit{"ProgramsOf159Characters", "", -1, "doc", k159.c_str(), IDC_ADD, nullptr, nullptr, {"DOC   " + k159}, "doc",
              k159, nullptr, "[Extensions]\nDOC=forkopen.exe ^.DOC\n[forkopen]\nDOC=" + k159 + "\n", 1},
         Edit{"ProgramsOf160Characters", kProfile, -1, "doc", k160.c_str(), IDC_ADD, "Error", kLongPrograms, {kBat},
              "doc", k160, "", "", 0}),
     [](const ::testing::TestParamInfo<Edit> &info) { return std::string(info.param.name); });
-
-// Another program (another Forkopen among them) changes WIN.INI while the
-// dialog is open.  Each press acts on what the file holds then: nothing the
-// other wrote is lost, and the list shows the file again.
-struct Stale {
-    const char *name;
-    std::string theirs;    // WIN.INI as the other program leaves it
-    const char *suffix, *programs;
-    int button;
-    const char *message;   // the refusal; nullptr: accepted
-    std::vector<std::string> entries;
-    std::string stored;    // WIN.INI afterwards; "" for theirs unchanged
-};
-
-const std::string kTheirs =
-    "[Extensions]\nAAA=forkopen.exe ^.AAA\n[forkopen]\nAAA=alpha beta\nBBB=one two\n";
-
-class StaleList : public ::testing::TestWithParam<Stale> {};
-
-TEST_P(StaleList, APressActsOnWhatTheFileHoldsNow) {
-    const Stale &c = GetParam();
-    Scenario s("[forkopen]\nBAT=NOTEPAD.EXE RUNBAT.PIF\nBBB=one two three\n");
-    s.then(openAssociate).then([&] {
-        ASSERT_EQ(entries(), (std::vector<std::string>{"BAT   NOTEPAD.EXE RUNBAT.PIF", "BBB   one two three"}));
-        putFile(s.dir + "/win.ini", c.theirs);
-        s.type(std::string(c.suffix) + " " + c.programs);
-    });
-    s.then([&] { s.click(item(c.button)); });
-    if (c.message) {
-        s.then([&] {
-            EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", c.message))
-                << Scenario::boxText(Scenario::topBox());
-            s.key(VK_RETURN);
-        });
-    }
-    s.then([&] {
-        ASSERT_NE(dialog(), (HWND)0) << "no further box: " << Scenario::boxText(Scenario::topBox());
-        EXPECT_EQ(entries(), c.entries);
-        EXPECT_EQ(s.profile(), c.stored.empty() ? c.theirs : c.stored);
-        s.key(VK_ESCAPE);
-    });
-    s.then([&] { s.key(VK_F4, display::ModAlt); });
-    EXPECT_EQ(s.run(""), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    AnotherProgram, StaleList,
-    ::testing::Values(
-        Stale{"AddOfWhatTheyAdded", kTheirs, "aaa", "gamma delta", IDC_ADD, kAddRefused,
-              {"AAA   alpha beta", "BBB   one two"}, ""},
-        Stale{"ChangeOfWhatTheyDeleted", kTheirs, "bat", "X.EXE Y.EXE", IDC_CHANGE, kChangeRefused,
-              {"AAA   alpha beta", "BBB   one two"}, ""},
-        Stale{"DeleteOfWhatTheyDeleted", kTheirs, "bat", "", IDC_DELETE, kDeleteRefused,
-              {"AAA   alpha beta", "BBB   one two"}, ""},
-        // Accepted, the press keeps all they wrote, and the list shows it.
-        Stale{"AddBesideWhatTheyAdded", kTheirs, "ccc", "X.EXE Y.EXE", IDC_ADD, nullptr,
-              {"AAA   alpha beta", "BBB   one two", "CCC    X.EXE Y.EXE"},
-              "[Extensions]\nAAA=forkopen.exe ^.AAA\nCCC=forkopen.exe ^.CCC\n[forkopen]\nAAA=alpha beta\nBBB=one two\n"
-              "CCC= X.EXE Y.EXE\n"},
-        Stale{"ChangeOfWhatTheyChanged", kTheirs, "bbb", "X.EXE Y.EXE", IDC_CHANGE, nullptr,
-              {"AAA   alpha beta", "BBB    X.EXE Y.EXE"},
-              "[Extensions]\nAAA=forkopen.exe ^.AAA\nBBB=forkopen.exe ^.BBB\n[forkopen]\nAAA=alpha beta\nBBB= X.EXE "
-              "Y.EXE\n"}),
-    [](const ::testing::TestParamInfo<Stale> &info) { return std::string(info.param.name); });
 
 // Linux suffixes typed as a person types them, suffix, blank, programs:
 // both sections get exactly these bytes, the list lines the programs up in
