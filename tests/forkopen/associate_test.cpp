@@ -466,6 +466,14 @@ TEST(AssociateDialog, ProgramsPastedOneALineKeepEveryName) {
     EXPECT_EQ(s.run(""), 0);
 }
 
+// A step that expects the box of a failed write, and answers it.
+void answerBox(Scenario &s, const std::string &text) {
+    s.then([&s, text] {
+        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", text)) << Scenario::boxText(Scenario::topBox());
+        s.key(VK_RETURN);
+    });
+}
+
 // A write that fails is reported with the file's name and why, and the list shows
 // what the file holds: the Add's entry goes, the deleted entry comes back.
 TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
@@ -487,11 +495,7 @@ TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
     });
     s.then([&] { s.type("doc a b"); });
     s.then([&] { s.key('A', display::ModAlt); });
-    s.then([&] {
-        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", failed))
-            << Scenario::boxText(Scenario::topBox());
-        s.key(VK_RETURN);
-    });
+    answerBox(s, failed);
     s.then([&] {
         EXPECT_EQ(entries(), (std::vector<std::string>{"BAT   NOTEPAD.EXE RUNBAT.PIF"}));
         s.key('T', display::ModAlt);
@@ -500,10 +504,7 @@ TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
         s.key(VK_HOME);
         s.key('D', display::ModAlt);
     });
-    s.then([&] {
-        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", failed));
-        s.key(VK_RETURN);
-    });
+    answerBox(s, failed);
     s.then([&] {
         EXPECT_EQ(entries(), (std::vector<std::string>{"BAT   NOTEPAD.EXE RUNBAT.PIF"}));
         EXPECT_EQ(s.profile(), profile);
@@ -531,11 +532,7 @@ TEST(AssociateDialog, AnAddToAProfileTooLargeSaysWhy) {
         s.type("txt a b");
     });
     s.then([&] { s.key('A', display::ModAlt); });
-    s.then([&] {
-        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", failed))
-            << Scenario::boxText(Scenario::topBox());
-        s.key(VK_RETURN);
-    });
+    answerBox(s, failed);
     s.then([&] {
         EXPECT_EQ(entries(), std::vector<std::string>{});
         EXPECT_EQ(s.profile(), profile);
