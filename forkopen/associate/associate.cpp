@@ -1,7 +1,8 @@
 // The Associate dialog: opening it from the main window, listing every
 // multiple association, copying a chosen entry into the fields, and the
-// suffix field's typing.  The list's entries are in entries.cpp; Add,
-// Change and Delete in editing.cpp.
+// suffix field's typing.  The list's entries are in entries.cpp, how the
+// list follows the file in listing.cpp; Add, Change and Delete in
+// editing.cpp.
 #include <windows.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "core/operations.h"
 #include "associate/editing.h"
 #include "associate/entries.h"
+#include "associate/listing.h"
 
 // The main window reads the opened suffix's programs again when told so;
 // any answer but 0, even a failed dialog, may have left them changed.
@@ -20,6 +22,7 @@ BOOL RunAssociateDialog(HWND window)
     suffixProcThunk = MakeProcInstance(SUFFIXPROC, instance);
     int touched = DialogBox(instance, "ASSOC", window, proc);
 
+    ForgetListed();
     FreeProcInstance(suffixProcThunk);
     FreeProcInstance(proc);
     return touched != 0;

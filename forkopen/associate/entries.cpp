@@ -18,7 +18,6 @@
 #define ENTRY_GAP "   "
 #define SHORT_COLUMN 3
 #define LIST_VALUE_START 160
-#define SECTION_START 4096
 
 // An entry's text, read whole; the caller frees it.  NULL when there is
 // no such entry.
@@ -189,9 +188,9 @@ void CopyEntry(HWND dialog, int index)
     std::free(entry);
 }
 
-// The whole value of a key: a list cut to a buffer would be stored cut by
-// the next Change, losing the end of a name.  The caller frees it.
-static char *ReadPrograms(LPCSTR key)
+// A list cut to a buffer would be stored cut by the next Change, losing
+// the end of a name.
+char *ReadPrograms(LPCSTR key)
 {
     int size = LIST_VALUE_START;
 
@@ -234,32 +233,6 @@ void RelistKey(LPCSTR key)
     std::free(copy);
 }
 
-// The whole of [forkopen] as "key=value" texts, read at once: one look at
-// WIN.INI however many keys it holds.  A fixed buffer would leave out the
-// keys beyond its end, and then an Add of such a suffix would not be
-// refused and would overwrite the user's list without a word; a list that
-// filled the buffer to its end may have been cut, so the buffer is doubled
-// and read again.  The caller frees it.
-static char *ReadSection(void)
-{
-    int size = SECTION_START;
-
-    for (;;) {
-        char *section = (char *)std::malloc(size);
-        if (section == NULL)
-            return NULL;
-        int copied = GetProfileSection(SHORT_NAME, section, size);
-        if (copied < size - 2 || size > 0x3FFFFFFF) {
-            // Whatever came back, the walk ends inside the buffer.
-            section[size - 2] = 0;
-            section[size - 1] = 0;
-            return section;
-        }
-        std::free(section);
-        size *= 2;
-    }
-}
-
 static int CompareEntries(const void *a, const void *b)
 {
     return lstrcmpi(*(char *const *)a, *(char *const *)b);
@@ -271,45 +244,22 @@ static int CompareEntries(const void *a, const void *b)
 // again.  So the column of the longest key is found first, every entry is
 // formed in it and sorted, and they go into the list in order: whatever
 // order the file keeps them in, the list fills in n log n.
-void ListAssociations(void)
+void AddEntries(LPSTR *keys, int count)
 {
-    SendMessage(listBox, LB_RESETCONTENT, 0, 0);
-    char *section = ReadSection();
-    if (section == NULL)
-        return;
-    int lines = 0;
-    for (char *line = section; *line != 0; line += std::strlen(line) + 1)
-        lines++;
-    char **entries = (char **)std::malloc((lines > 0 ? lines : 1) * sizeof(char *));
-    if (entries == NULL) {
-        std::free(section);
-        return;
-    }
-
-    // Each "key=value" becomes the key in capitals and its programs, two
-    // texts in place; an option or a key without programs is left out.
-    int count = 0;
     int column = SHORT_COLUMN;
-    char *next;
-    for (char *key = section; *key != 0; key = next) {
-        next = key + std::strlen(key) + 1;
-        char *equals = std::strchr(key, '=');
-        if (equals == NULL || equals[1] == 0)
-            continue;
-        *equals = 0;
-        if (IsOptionKey(key))
-            continue;
-        AnsiUpper(key);
-        int width = CountCharacters(key);
+
+    for (int i = 0; i < count; i++) {
+        AnsiUpper(keys[i]);
+        int width = CountCharacters(keys[i]);
         if (width > column)
             column = width;
-        entries[count++] = key;
     }
-    // Each key's place in the array now holds its entry.
+    char **entries = (char **)std::malloc((count > 0 ? count : 1) * sizeof(char *));
+    if (entries == NULL)
+        return;
     int formed = 0;
     for (int i = 0; i < count; i++) {
-        LPSTR key = entries[i];
-        char *entry = FormEntry(key, key + std::strlen(key) + 1, column);
+        char *entry = FormEntry(keys[i], keys[i] + std::strlen(keys[i]) + 1, column);
         if (entry != NULL)
             entries[formed++] = entry;
     }
@@ -319,5 +269,4 @@ void ListAssociations(void)
         std::free(entries[i]);
     }
     std::free(entries);
-    std::free(section);
 }

@@ -3,8 +3,9 @@
 
 #include <windows.h>
 
-// Fills the list afresh with every association of [forkopen].
-void ListAssociations(void);
+// The whole value of a key in [forkopen]; the caller frees it.  NULL when
+// memory ran out.
+char *ReadPrograms(LPCSTR key);
 // Reads the key's programs from [forkopen] and lists them, unless they are
 // empty or the key is an option.  The key is upper-cased in place.
 void ListKey(LPSTR key);
@@ -12,6 +13,10 @@ void ListKey(LPSTR key);
 void RelistKey(LPCSTR key);
 // Adds the entry of a key and its programs in the suffix column.
 void AddEntry(LPCSTR key, LPCSTR programs);
+// Fills the empty list with the entries of count keys, each key followed
+// by its programs in the text at keys[i]; the keys are upper-cased in
+// place.
+void AddEntries(LPSTR *keys, int count);
 // The index of the entry of exactly this key (upper case), or LB_ERR.
 int FindEntry(LPCSTR key);
 // Removes an entry; the column narrows if it held the longest key.
