@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "access/access.h"
 #include "display/display.h"
 #include "shell/desktop/listener.h"
 #include "shell/options.h"
@@ -49,6 +50,9 @@ int main(int argc, char **argv) {
     // The desktop follows [Extensions] as the program changes it.  Only
     // people's start listens: a test must never sync the tester's desktop.
     shell::listen(shell::opener());
+    // Screen readers read the windows when assistive technology is on;
+    // that is asked only once the first picture is on the screen.
+    accessibility::install();
     // Each process has classes of its own, so there is never a previous
     // instance whose classes this one could use.
     return WinMain(instance, 0, commandLine.data(), SW_SHOWNORMAL);

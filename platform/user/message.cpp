@@ -2,17 +2,33 @@
 // then WM_PAINT for a window that needs it, then WM_QUIT.  A modal loop is
 // the same loop, nested.
 #include "window.h"
+#include "access_hooks.h"
+
+#include <algorithm>
 
 namespace user {
 
+// With an assistive technology's bridge on, the wait is cut into slices
+// so that its requests are served while no input comes.
 bool waitForInput(int timeoutMs) {
     display::Backend *b = display::current();
     if (!b) return false;
     presentAll();
-    display::Event e;
-    if (!b->nextEvent(e, timeoutMs)) return false;
-    translate(e);
-    return true;
+    uint32_t start = b->now();
+    for (;;) {
+        if (accessHooks && accessHooks->idle()) return true;
+        int slice = timeoutMs, most = accessHooks ? accessHooks->waitMs() : -1;
+        if (most >= 0) {
+            int left = timeoutMs < 0 ? most : std::max(0, timeoutMs - (int)(b->now() - start));
+            slice = std::min(most, left);
+        }
+        display::Event e;
+        if (b->nextEvent(e, slice)) {
+            translate(e);
+            return true;
+        }
+        if (most < 0 || (timeoutMs >= 0 && (int)(b->now() - start) >= timeoutMs)) return false;
+    }
 }
 
 // One message if there is one: 1 a message, 0 WM_QUIT, -1 nothing to do.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gdi/dc.h"
+#include "access_hooks.h"
 #include "window.h"
 
 namespace user {
@@ -212,6 +213,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT *scrollRect, const RECT 
     gdi::Box box{c.x + area.left, c.y + area.top, c.x + area.right, c.y + area.bottom};
     top->surface.scroll(box, dx, dy, visibleBox(*w, true));
     markDirty(*w, box);
+    if (accessHooks) accessHooks->scrolled(hwnd, dy);
     // A pending update moves with the pixels it belongs to.
     if (w->hasUpdate) {
         w->update = {w->update.left + dx, w->update.top + dy, w->update.right + dx,

@@ -1,0 +1,161 @@
+// Turning the bridge on and keeping its connection: whether assistive
+// technology is on, the accessibility bus's address, the application's
+// place under the desktop, and the requests served between the loop's
+// waits.
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include <unistd.h>
+
+#include "access.h"
+#include "sdbus.h"
+#include "user/access_hooks.h"
+
+namespace accessibility {
+namespace {
+
+// How often the loop looks at the bus while it waits for input.
+constexpr int kServeEveryMs = 20;
+
+const SdBus *sd = nullptr;
+sd_bus *bus = nullptr;
+std::string uniqueName;
+bool decided = false;
+std::deque<std::function<void()>> pending;
+
+bool isYes(const char *v) { return v && (!strcmp(v, "1") || !strcasecmp(v, "yes") || !strcasecmp(v, "true")); }
+bool isNo(const char *v) { return v && (!strcmp(v, "0") || !strcasecmp(v, "no") || !strcasecmp(v, "false")); }
+
+bool sessionBusExists() {
+    if (getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const char *runtime = getenv("XDG_RUNTIME_DIR");
+    return runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+}
+
+// The session's answer to whether assistive technology is on, and the
+// accessibility bus's address when it is (or when forced).
+bool askSession(bool forced, std::string &address) {
+    sd_bus *session = nullptr;
+    if (sd->openUser(&session) < 0) return false;
+    bool on = forced;
+    if (!on) {
+        for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
+            sd_bus_error error = SD_BUS_ERROR_NULL;
+            int value = 0;
+            if (sd->getBool(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status", property, &error,
+                            'b', &value) >= 0 && value)
+                on = true;
+            sd->errorFree(&error);
+        }
+    }
+    if (on) {
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_message *reply = nullptr;
+        const char *text = nullptr;
+        if (sd->callMethod(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", &error,
+                           &reply, "") >= 0 && sd->read(reply, "s", &text) >= 0 && text)
+            address = text;
+        sd->errorFree(&error);
+        if (reply) sd->unref(reply);
+    }
+    sd->close(session);
+    return on && !address.empty();
+}
+
+int dispatch(sd_bus_message *m, void *, sd_bus_error *) {
+    if (sd->type && [&] {
+            uint8_t type = 0;
+            return sd->type(m, &type) < 0 || type != SD_BUS_MESSAGE_METHOD_CALL;
+        }())
+        return 0;
+    return answer(*sd, m);
+}
+
+// Tells the registry the application is there; it hands back the desktop.
+bool embed() {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message *reply = nullptr;
+    int r = sd->callMethod(bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                           "org.a11y.atspi.Socket", "Embed", &error, &reply, "(so)", uniqueName.c_str(),
+                           "/org/a11y/atspi/accessible/root");
+    if (r >= 0) {
+        const char *name = nullptr, *path = nullptr;
+        if (sd->read(reply, "(so)", &name, &path) >= 0 && name && path) setDesktop(name, path);
+    }
+    sd->errorFree(&error);
+    if (reply) sd->unref(reply);
+    return r >= 0;
+}
+
+void connect() {
+    const char *setting = getenv("FORKOPEN_ACCESSIBILITY");
+    if (isNo(setting)) return;
+    bool forced = isYes(setting);
+    if (!forced && isYes(getenv("NO_AT_BRIDGE"))) return;
+    const char *given = getenv("AT_SPI_BUS_ADDRESS");
+    if (!forced && !given && !sessionBusExists()) return;
+    std::string error, address;
+    if (!(sd = sdBus(error))) return;
+    if (given && forced) {
+        address = given;
+    } else {
+        if (!askSession(forced, address)) return;
+        if (given) address = given;
+    }
+    if (sd->create(&bus) < 0) return;
+    if (sd->setAddress(bus, address.c_str()) < 0 || sd->setBusClient(bus, 1) < 0 || sd->start(bus) < 0 ||
+        sd->addFallback(bus, nullptr, "/org/a11y/atspi", dispatch, nullptr) < 0) {
+        sd->close(bus);
+        bus = nullptr;
+        return;
+    }
+    const char *name = nullptr;
+    if (sd->uniqueName(bus, &name) >= 0 && name) uniqueName = name;
+    if (uniqueName.empty() || !embed()) {
+        sd->close(bus);
+        bus = nullptr;
+        return;
+    }
+    watch();
+}
+
+bool idle() {
+    if (!decided) {
+        // The first wait: the first picture is on the screen.
+        decided = true;
+        connect();
+        // Off: the loop never asks again.
+        if (!bus) user::accessHooks = nullptr;
+    }
+    if (!bus) return false;
+    bool served = false;
+    while (sd->process(bus, nullptr) > 0) served = true;
+    while (!pending.empty()) {
+        std::function<void()> work = std::move(pending.front());
+        pending.pop_front();
+        work();
+        served = true;
+    }
+    sd->flush(bus);
+    return served;
+}
+
+int waitMs() { return bus ? kServeEveryMs : -1; }
+
+}  // namespace
+
+const user::AccessHooks hooks = {idle, waitMs, shown, destroyed, focused, activated, changed, menu, scrolled};
+
+void install() {
+    user::accessHooks = &hooks;
+}
+
+bool connected() { return bus != nullptr; }
+const std::string &busName() { return uniqueName; }
+const SdBus &library() { return *sd; }
+sd_bus *connection() { return bus; }
+
+void later(std::function<void()> work) { pending.push_back(std::move(work)); }
+
+}  // namespace accessibility
