@@ -148,9 +148,14 @@ void activated(HWND hwnd, bool active) {
 }
 
 void changed(HWND hwnd) {
-    if (!connected() || !user::find(hwnd)) return;
+    // Asking a control for its state is a message to it, which comes back
+    // here.
+    static bool asking = false;
+    if (!connected() || !user::find(hwnd) || asking) return;
     Node node{Node::Window, hwnd};
+    asking = true;
     Known after = now(node);
+    asking = false;
     auto it = known.find(hwnd);
     Known before = it == known.end() ? after : it->second;
     known[hwnd] = after;
