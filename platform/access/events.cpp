@@ -89,6 +89,10 @@ void watch() {
             for (const Node &c : childrenOf(n)) stack.push_back(c);
         }
     }
+    // The window came up before the bridge: a screen reader hears of it
+    // and of its focus now, as if they had just come.
+    if (HWND active = GetActiveWindow()) activated(active, true);
+    if (HWND focus = GetFocus()) focused(0, focus);
 }
 
 void emit(const Node &node, const char *interface, const char *member, const char *detail, int detail1,
