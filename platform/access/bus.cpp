@@ -1,15 +1,13 @@
-// Turning the bridge on and keeping its connection: whether assistive
-// technology is on, the accessibility bus's address, the application's
-// place under the desktop, and the requests served between the loop's
-// waits.
+// Turning the bridge on and keeping its connection: the accessibility
+// bus's address, the application's place under the desktop, and the
+// requests served between the loop's waits.
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 
-#include <unistd.h>
-
 #include "access.h"
 #include "sdbus.h"
+#include "status.h"
 #include "user/access_hooks.h"
 
 namespace accessibility {
@@ -27,40 +25,22 @@ std::deque<std::function<void()>> pending;
 bool isYes(const char *v) { return v && (!strcmp(v, "1") || !strcasecmp(v, "yes") || !strcasecmp(v, "true")); }
 bool isNo(const char *v) { return v && (!strcmp(v, "0") || !strcasecmp(v, "no") || !strcasecmp(v, "false")); }
 
-bool sessionBusExists() {
-    if (getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
-    const char *runtime = getenv("XDG_RUNTIME_DIR");
-    return runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
-}
-
-// The session's answer to whether assistive technology is on, and the
-// accessibility bus's address when it is (or when forced).
-bool askSession(bool forced, std::string &address) {
+// The accessibility bus's address, from the session's launcher of it.
+std::string accessibilityBus() {
+    if (const char *given = getenv("AT_SPI_BUS_ADDRESS")) return given;
     sd_bus *session = nullptr;
-    if (sd->openUser(&session) < 0) return false;
-    bool on = forced;
-    if (!on) {
-        for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
-            sd_bus_error error = SD_BUS_ERROR_NULL;
-            int value = 0;
-            if (sd->getBool(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status", property, &error,
-                            'b', &value) >= 0 && value)
-                on = true;
-            sd->errorFree(&error);
-        }
-    }
-    if (on) {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
-        sd_bus_message *reply = nullptr;
-        const char *text = nullptr;
-        if (sd->callMethod(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", &error,
-                           &reply, "") >= 0 && sd->read(reply, "s", &text) >= 0 && text)
-            address = text;
-        sd->errorFree(&error);
-        if (reply) sd->unref(reply);
-    }
+    if (sd->openUser(&session) < 0) return "";
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message *reply = nullptr;
+    const char *text = nullptr;
+    std::string address;
+    if (sd->callMethod(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", &error, &reply,
+                       "") >= 0 && sd->read(reply, "s", &text) >= 0 && text)
+        address = text;
+    sd->errorFree(&error);
+    if (reply) sd->unref(reply);
     sd->close(session);
-    return on && !address.empty();
+    return address;
 }
 
 int dispatch(sd_bus_message *m, void *, sd_bus_error *) {
@@ -91,19 +71,15 @@ bool embed() {
 void connect() {
     const char *setting = getenv("FORKOPEN_ACCESSIBILITY");
     if (isNo(setting)) return;
-    bool forced = isYes(setting);
-    if (!forced && isYes(getenv("NO_AT_BRIDGE"))) return;
-    const char *given = getenv("AT_SPI_BUS_ADDRESS");
-    if (!forced && !given && !sessionBusExists()) return;
-    std::string error, address;
-    if (!(sd = sdBus(error))) return;
-    if (given && forced) {
-        address = given;
-    } else {
-        if (!askSession(forced, address)) return;
-        if (given) address = given;
+    if (!isYes(setting)) {
+        if (isYes(getenv("NO_AT_BRIDGE"))) return;
+        std::string session = sessionAddress();
+        if (session.empty() || sessionSaysOn(session) != 1) return;
     }
-    if (sd->create(&bus) < 0) return;
+    std::string error;
+    if (!(sd = sdBus(error))) return;
+    std::string address = accessibilityBus();
+    if (address.empty() || sd->create(&bus) < 0) return;
     if (sd->setAddress(bus, address.c_str()) < 0 || sd->setBusClient(bus, 1) < 0 || sd->start(bus) < 0 ||
         sd->addFallback(bus, nullptr, "/org/a11y/atspi", dispatch, nullptr) < 0) {
         sd->close(bus);
@@ -144,6 +120,13 @@ bool idle() {
 int waitMs() { return bus ? kServeEveryMs : -1; }
 
 }  // namespace
+
+std::string sessionAddress() {
+    if (const char *given = getenv("DBUS_SESSION_BUS_ADDRESS")) return given;
+    const char *runtime = getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return "";
+    return std::string("unix:path=") + runtime + "/bus";
+}
 
 const user::AccessHooks hooks = {idle, waitMs, shown, destroyed, focused, activated, changed, menu, scrolled};
 

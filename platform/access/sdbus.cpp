@@ -22,7 +22,6 @@ const SdBus *sdBus(std::string &error) {
          {"sd_bus_process", &b.process},
          {"sd_bus_flush", &b.flush},
          {"sd_bus_call_method", &b.callMethod},
-         {"sd_bus_get_property_trivial", &b.getBool},
          {"sd_bus_add_fallback", &b.addFallback},
          {"sd_bus_send", &b.send},
          {"sd_bus_message_new_method_return", &b.newReturn},

@@ -21,7 +21,6 @@ struct SdBus {
     decltype(&sd_bus_process) process;
     decltype(&sd_bus_flush) flush;
     decltype(&sd_bus_call_method) callMethod;
-    decltype(&sd_bus_get_property_trivial) getBool;
     decltype(&sd_bus_add_fallback) addFallback;
     decltype(&sd_bus_send) send;
     decltype(&sd_bus_message_new_method_return) newReturn;

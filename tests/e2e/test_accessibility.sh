@@ -63,38 +63,65 @@ help=$(wait_window "forkopen -- Help")
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
-# The gate.  Not forced and the session says assistive technology is off:
-# the program never embeds itself.  Then the session turns it on.
+# The gate.  Not forced, the session says whether assistive technology is
+# on.  The moment of the decision is the program's questions to the
+# session (seen on the bus); after them a key that starts a program ends
+# it, so its whole life is in the loader's log and the bus's: with the
+# session saying no, the D-Bus library is never loaded and the
+# accessibility bus never asked for.  With it saying yes, both happen,
+# which shows that these logs would see them.
 unset FORKOPEN_ACCESSIBILITY
-registered() {
-  /usr/bin/python3 -c 'import pyatspi,sys; sys.exit(0 if any(a is not None and a.name == "Forkopen" for a in pyatspi.Registry.getDesktop(0)) else 1)'
-}
+# Without the directories shown, a letter chooses its program.
+use_profile '[forkopen]\nDOC=NOTEPAD WRITE\n'
 status() {
   dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.freedesktop.DBus.Properties.Set \
     string:org.a11y.Status string:IsEnabled "variant:boolean:$1" >/dev/null
 }
+registered() {
+  /usr/bin/python3 -c 'import pyatspi,sys; sys.exit(0 if any(a is not None and a.name == "Forkopen" for a in pyatspi.Registry.getDesktop(0)) else 1)'
+}
+# gated YES|NO: one start, chosen by its letter once it has asked.
+gated() {
+  local monitor=$E2E_TMP/monitor.$1 loader=$E2E_TMP/loader.$1 i
+  dbus-monitor --session "type='method_call',interface='org.freedesktop.DBus.Properties',member='Get'" \
+    "type='method_call',interface='org.a11y.Bus',member='GetAddress'" >"$monitor" 2>&1 &
+  local watcher=$!
+  # The monitor listens once it sees a question of our own.
+  for ((i = 0; i < 100; i++)); do
+    grep -q 'member=Get' "$monitor" 2>/dev/null && break
+    dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Get \
+      string:org.a11y.Status string:IsEnabled >/dev/null 2>&1
+    sleep 0.05
+  done
+  rm -f "$E2E_TMP"/write.args
+  LD_DEBUG=files LD_DEBUG_OUTPUT=$loader forkopen 'D:\DOCS\LETTER.DOC' &
+  pid=$!
+  id=$(wait_window "forkopen -- LETTER.DOC")
+  for ((i = 0; i < 200; i++)); do
+    grep -q 'string "ScreenReaderEnabled"' "$monitor" && break
+    sleep 0.05
+  done
+  grep -q 'string "ScreenReaderEnabled"' "$monitor" || fail "the program never asked the session"
+  if [[ $1 == YES ]]; then
+    for ((i = 0; i < 100; i++)); do
+      registered && break
+      sleep 0.05
+    done
+    registered || fail "the program is not on the bus with org.a11y.Status on"
+  fi
+  send_keys "$id" w
+  local rc=0
+  wait_exit "$pid" || rc=$?
+  [[ $rc == 0 ]] || fail "forkopen ended with $rc"
+  wait_file "$E2E_TMP/write.args" || fail "w started nothing"
+  kill "$watcher"
+  wait "$watcher" 2>/dev/null || true
+}
 status false
-forkopen 'D:\DOCS\LETTER.DOC' &
-pid=$!
-wait_window "forkopen -- LETTER.DOC" >/dev/null
-# The decision is made at the first wait after the first paint: once the
-# window is up, the map of the process shows whether sd-bus was opened.
-for ((i = 0; i < 40; i++)); do
-  grep -q libsystemd "/proc/$pid/maps" 2>/dev/null && break
-  sleep 0.05
-done
-! registered || fail "the program is on the bus with assistive technology off"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-
+gated NO
+! grep -q 'libsystemd' "$E2E_TMP"/loader.NO.* || fail "the D-Bus library was loaded with assistive technology off"
+! grep -q 'member=GetAddress' "$E2E_TMP/monitor.NO" || fail "the accessibility bus was asked for with it off"
 status true
-forkopen 'D:\DOCS\LETTER.DOC' &
-pid=$!
-wait_window "forkopen -- LETTER.DOC" >/dev/null
-for ((i = 0; i < 100; i++)); do
-  registered && break
-  sleep 0.05
-done
-registered || fail "the program is not on the bus with org.a11y.Status on"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+gated YES
+grep -q 'libsystemd' "$E2E_TMP"/loader.YES.* || fail "the loader's log does not show the D-Bus library"
+grep -q 'member=GetAddress' "$E2E_TMP/monitor.YES" || fail "the bus's log does not show the accessibility bus asked for"
