@@ -11,6 +11,9 @@
 #include "user/access_hooks.h"
 
 namespace accessibility {
+
+extern const user::AccessHooks hooks;
+
 namespace {
 
 // How often the loop looks at the bus while it waits for input.
@@ -101,8 +104,8 @@ bool idle() {
         // The first wait: the first picture is on the screen.
         decided = true;
         connect();
-        // Off: the loop never asks again.
-        if (!bus) user::accessHooks = nullptr;
+        // Off, the loop never asks again; on, the bridge hears everything.
+        user::accessHooks = bus ? &hooks : nullptr;
     }
     if (!bus) return false;
     bool served = false;
@@ -130,9 +133,21 @@ std::string sessionAddress() {
 
 const user::AccessHooks hooks = {idle, waitMs, shown, destroyed, focused, activated, changed, menu, scrolled};
 
-void install() {
-    user::accessHooks = &hooks;
-}
+// Until it is decided, the layer's news is dropped here, so that a start
+// without assistive technology runs none of the bridge's other code.
+const user::AccessHooks deciding = {
+    idle,
+    waitMs,
+    [](HWND, bool) {},
+    [](HWND) {},
+    [](HWND, HWND) {},
+    [](HWND, bool) {},
+    [](HWND) {},
+    [](HWND, int) {},
+    [](HWND, int) {},
+};
+
+void install() { user::accessHooks = &deciding; }
 
 bool connected() { return bus != nullptr; }
 const std::string &busName() { return uniqueName; }
