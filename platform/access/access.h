@@ -37,7 +37,8 @@ int answer(const SdBus &sd, sd_bus_message *m);
 void setDesktop(const char *name, const char *path);
 
 // The layer's hooks, turned into events on the bus (events.cpp).
-void watch();  // the bridge is on: what is there now is the known state
+void watch();    // the bridge is on: what is there now is the known state
+void unwatch();  // and off again
 void shown(HWND hwnd, bool visible);
 void destroyed(HWND hwnd);
 void focused(HWND old, HWND now);

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "access.h"
+#include "display/display.h"
 #include "sdbus.h"
 #include "status.h"
 #include "user/access_hooks.h"
@@ -16,13 +17,15 @@ extern const user::AccessHooks hooks;
 
 namespace {
 
-// How often the loop looks at the bus while it waits for input.
+// How often the loop looks at the bus while it waits for input, on a
+// backend that cannot watch the bus's socket itself.
 constexpr int kServeEveryMs = 20;
 
 const SdBus *sd = nullptr;
 sd_bus *bus = nullptr;
 std::string uniqueName;
 bool decided = false;
+bool woken = false;  // the backend watches the bus's socket
 std::deque<std::function<void()>> pending;
 
 bool isYes(const char *v) { return v && (!strcmp(v, "1") || !strcasecmp(v, "yes") || !strcasecmp(v, "true")); }
@@ -96,6 +99,8 @@ void connect() {
         bus = nullptr;
         return;
     }
+    // The loop's wait ends when the bus has something for us.
+    woken = display::current() && display::current()->wakeOn(sd->fd(bus));
     watch();
 }
 
@@ -109,7 +114,19 @@ bool idle() {
     }
     if (!bus) return false;
     bool served = false;
-    while (sd->process(bus, nullptr) > 0) served = true;
+    int r;
+    while ((r = sd->process(bus, nullptr)) > 0) served = true;
+    if (r < 0) {
+        // The bus went away (the session ended, the registry died): the
+        // program goes on as it would without assistive technology.
+        if (woken && display::current()) display::current()->wakeOn(-1);
+        sd->close(bus);
+        bus = nullptr;
+        pending.clear();
+        unwatch();
+        user::accessHooks = nullptr;
+        return true;
+    }
     while (!pending.empty()) {
         std::function<void()> work = std::move(pending.front());
         pending.pop_front();
@@ -120,7 +137,7 @@ bool idle() {
     return served;
 }
 
-int waitMs() { return bus ? kServeEveryMs : -1; }
+int waitMs() { return bus && !woken ? kServeEveryMs : -1; }
 
 }  // namespace
 

@@ -95,6 +95,11 @@ void watch() {
     if (HWND focus = GetFocus()) focused(0, focus);
 }
 
+void unwatch() {
+    gdi::textDrawn = nullptr;
+    known.clear();
+}
+
 void emit(const Node &node, const char *interface, const char *member, const char *detail, int detail1,
           int detail2, const Value &value) {
     if (!connected()) return;

@@ -8,8 +8,9 @@
 
 namespace user {
 
-// With an assistive technology's bridge on, the wait is cut into slices
-// so that its requests are served while no input comes.
+// With an assistive technology's bridge on, its requests are served
+// between waits: its socket ends a wait (or, on a backend that cannot
+// watch it, the wait is cut into slices).
 bool waitForInput(int timeoutMs) {
     display::Backend *b = display::current();
     if (!b) return false;
@@ -17,17 +18,15 @@ bool waitForInput(int timeoutMs) {
     uint32_t start = b->now();
     for (;;) {
         if (accessHooks && accessHooks->idle()) return true;
-        int slice = timeoutMs, most = accessHooks ? accessHooks->waitMs() : -1;
-        if (most >= 0) {
-            int left = timeoutMs < 0 ? most : std::max(0, timeoutMs - (int)(b->now() - start));
-            slice = std::min(most, left);
-        }
+        int most = accessHooks ? accessHooks->waitMs() : -1;
+        int left = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - (int)(b->now() - start));
+        int slice = most < 0 ? left : left < 0 ? most : std::min(most, left);
         display::Event e;
         if (b->nextEvent(e, slice)) {
             translate(e);
             return true;
         }
-        if (most < 0 || (timeoutMs >= 0 && (int)(b->now() - start) >= timeoutMs)) return false;
+        if (!accessHooks || (timeoutMs >= 0 && (int)(b->now() - start) >= timeoutMs)) return false;
     }
 }
 
