@@ -5,6 +5,7 @@
 // Opened file and program list.
 char commandText[COMMAND_SIZE];
 int16_t commandLength = 0;
+BOOL commandTooLong = FALSE;
 // While no file was given the suffix stays the empty text, which no
 // suffix name equals, so the Associate dialog never marks it touched.
 LPCSTR suffix = "";
@@ -19,6 +20,9 @@ BOOL launchFailed = FALSE;
 WORD buttonWidth = 0;
 WORD windowWidth = 0;
 WORD windowHeight = 0;
+WORD buttonHeight = 0;
+WORD shownButtons = 0;
+int16_t firstShownButton = 0;
 WORD cxChar = 0;
 WORD cyLine = 0;
 WORD screenWidth = 0;

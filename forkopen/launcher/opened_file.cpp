@@ -41,8 +41,10 @@ static void CopyWhole(LPSTR buffer, LPCSTR text, int size)
 
 void CopyCommandLine(LPCSTR commandLine)
 {
-    // A longer name than the system accepts cannot name a file anyway;
-    // what is kept is still whole characters, so the title shows no debris.
+    // A longer name than the system accepts is not handed on (the program
+    // list says so); what is kept for the title is still whole characters,
+    // so it shows no debris.
+    commandTooLong = lstrlen(commandLine) >= COMMAND_SIZE;
     CopyWhole(commandText, commandLine ? commandLine : "", COMMAND_SIZE);
     commandLength = (int16_t)lstrlen(commandText);
 }
@@ -83,15 +85,10 @@ static LPCSTR FindSuffix(LPSTR base)
 
 void ParseOpenedFile(void)
 {
-    char shownName[TITLE_SIZE];
-
     // Whatever the name, a file was given: even a name without a suffix
     // gets its message and the button menu, never the intro screen.
     suffix = FindSuffix(AfterDirectory(commandText));
     if (suffix != noSuffix)
         commandLength = (int16_t)(suffix - commandText);
-
-    // The title keeps whatever of the base name fits after our own name.
-    CopyWhole(shownName, BaseName(), TITLE_SIZE - (int)(sizeof(SHORT_NAME " -- ") - 1));
-    wsprintf(titleText, "%s -- %s", SHORT_NAME, shownName);
+    FormTitle(BaseName(), suffix != noSuffix ? suffix - 1 : NULL);
 }

@@ -5,14 +5,25 @@
 
 #include <windows.h>
 
+#include "core/operations.h"
+
 #include <cstring>
 #include <set>
 #include <string>
+
+#include "kernel/resource.h"
 
 namespace {
 
 const int blankIds[] = {101, 111, 123, 130, 141, 149, 153, 162, 167, 172, 177, 180,
                         195, 203, 207, 216, 225, 229, 233, 237, 241, 247, 252, 258};
+
+// LoadString reads the directory the start-up installs; these tests need
+// no screen, only the program's resources.
+class HelpText : public testing::Test {
+protected:
+    void SetUp() override { resources::install(resourceDirectory); }
+};
 
 std::string Line(UINT id) {
     char buffer[512];
@@ -20,7 +31,7 @@ std::string Line(UINT id) {
     return std::string(buffer, length);
 }
 
-TEST(HelpText, EveryLineHasTextExceptTheBlankOnes) {
+TEST_F(HelpText, EveryLineHasTextExceptTheBlankOnes) {
     std::set<int> blank(std::begin(blankIds), std::end(blankIds));
     for (UINT id = 100; id <= 259; id++) {
         if (blank.count(id))
@@ -30,7 +41,16 @@ TEST(HelpText, EveryLineHasTextExceptTheBlankOnes) {
     }
 }
 
-TEST(HelpText, TitleHeadingsAndExamplesAreExact) {
+// The help tells what the program does today: the suffixes the dialog
+// takes, and the window systems it runs on.
+TEST_F(HelpText, SaysWhatTheProgramTakes) {
+    std::string all;
+    for (UINT id = 100; id <= 259; id++) all += Line(id) + " ";
+    EXPECT_NE(all.find("a suffix of up to " + std::to_string(SUFFIX_NAME_CHARS) + " characters"), std::string::npos);
+    EXPECT_NE(all.find("Wayland"), std::string::npos);
+}
+
+TEST_F(HelpText, TitleHeadingsAndExamplesAreExact) {
     const struct {
         UINT id;
         const char *text;
@@ -65,7 +85,7 @@ TEST(HelpText, TitleHeadingsAndExamplesAreExact) {
 // A string outside 100..259 would never be shown, a second string under an
 // id would hide behind the first, and a line of 80 characters or more
 // would lose its end in the help window's 80-byte buffer.
-TEST(HelpText, TableHoldsOnlyShowableLines) {
+TEST_F(HelpText, TableHoldsOnlyShowableLines) {
     std::set<UINT> seen;
     for (int i = 0; i < resourceDirectory.stringCount; i++) {
         const STRINGRES &line = resourceDirectory.strings[i];

@@ -1,5 +1,5 @@
 // winopen's part in the desktop sync, kept out of its main() so that the
-// opener's own argument handling stays its own: the --sync and --release
+// tool's own argument handling stays its own: the --sync and --release
 // commands, and the fallback for a file of a claimed type whose suffix has
 // no [Extensions] command.
 #pragma once

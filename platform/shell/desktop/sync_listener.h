@@ -10,15 +10,8 @@
 namespace shell {
 
 // Creates the window (once; a second call only changes the program).
-// syncProgram is the opener, started as "syncProgram --sync"; the start-up
-// passes opener().
+// syncProgram is winopen, started as "syncProgram --sync" (startSync);
+// forkopen's main passes winopenPath().
 void listen(const std::string &syncProgram);
-
-// Starts "syncProgram --sync" on its own and does not wait for it; false,
-// with why, when it could not be started.
-bool startSync(const std::string &syncProgram, std::string &why);
-
-// winopen beside the running program (both are installed together).
-std::string opener();
 
 }  // namespace shell

@@ -1,5 +1,5 @@
-// The opener's desktop commands and its fallback.
-#include "shell/desktop/opener.h"
+// winopen's desktop commands and its fallback.
+#include "shell/desktop/desktop_commands.h"
 
 #include <cstdio>
 #include <cstring>

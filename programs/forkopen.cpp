@@ -1,6 +1,5 @@
-// The start-up: the arguments after the options, joined with blanks,
-// become the command line the system hands a program, and WinMain's result
-// the exit code.  --help and --version are answered before the display is
+// The start-up: the one argument after the options becomes the command
+// line the system hands a program, and WinMain's result the exit code.  --help and --version are answered before the display is
 // looked for.
 #include <windows.h>
 
@@ -9,7 +8,8 @@
 
 #include "access/access.h"
 #include "display/display.h"
-#include "shell/desktop/listener.h"
+#include "shell/desktop/sync_listener.h"
+#include "shell/desktop/sync_process.h"
 #include "shell/options.h"
 #include "startup/startup.h"
 
@@ -31,11 +31,10 @@ const shell::Tool kTool = {
 int main(int argc, char **argv) {
     std::vector<const char *> words;
     if (int done = shell::readOptions(argc, argv, kTool, words); done >= 0) return done;
-    std::string commandLine;
-    for (size_t i = 0; i < words.size(); i++) {
-        if (i > 0) commandLine += ' ';
-        commandLine += words[i];
-    }
+    // The command line is one file's name, byte for byte: two names joined
+    // by a blank would be a third name, of a file that is not there.
+    if (words.size() > 1) return shell::badUsage(kTool, "one file at a time");
+    std::string commandLine = words.empty() ? "" : words[0];
     std::string error;
     auto backend = startup::openBackend(error);
     if (!backend) {
@@ -46,10 +45,10 @@ int main(int argc, char **argv) {
                         "(DISPLAY); or run it under Xvfb (xvfb-run).\n");
         return 1;
     }
-    HINSTANCE instance = startup::start(std::move(backend));
+    HINSTANCE instance = startup::start(std::move(backend), resourceDirectory);
     // The desktop follows [Extensions] as the program changes it.  Only
     // people's start listens: a test must never sync the tester's desktop.
-    shell::listen(shell::opener());
+    shell::listen(shell::winopenPath());
     // Screen readers read the windows when assistive technology is on;
     // that is asked only once the first picture is on the screen.
     accessibility::install();

@@ -2,16 +2,13 @@
 // sync: reading the MIME database and the desktop's files is the sync's
 // work, in a process of its own, so that a program that links this window
 // carries none of it.
-#include "shell/desktop/listener.h"
+#include "shell/desktop/sync_listener.h"
 
 #include <windows.h>
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 
-#include "kernel/exec.h"
+#include "shell/desktop/sync_process.h"
 
 namespace shell {
 namespace {
@@ -30,18 +27,6 @@ LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 }  // namespace
-
-bool startSync(const std::string &syncProgram, std::string &why) {
-    return kernel::startDetached({syncProgram, "--sync"}, why);
-}
-
-std::string opener() {
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "winopen";
-    std::string path(self, size_t(n));
-    return path.substr(0, path.rfind('/') + 1) + "winopen";
-}
 
 void listen(const std::string &syncProgram) {
     program = syncProgram;
