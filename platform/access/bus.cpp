@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 
+#include <strings.h>
+
 #include "access.h"
 #include "display/display.h"
 #include "sdbus.h"
@@ -50,11 +52,8 @@ std::string accessibilityBus() {
 }
 
 int dispatch(sd_bus_message *m, void *, sd_bus_error *) {
-    if (sd->type && [&] {
-            uint8_t type = 0;
-            return sd->type(m, &type) < 0 || type != SD_BUS_MESSAGE_METHOD_CALL;
-        }())
-        return 0;
+    uint8_t type = 0;
+    if (sd->type(m, &type) < 0 || type != SD_BUS_MESSAGE_METHOD_CALL) return 0;
     return answer(*sd, m);
 }
 
@@ -106,7 +105,9 @@ void connect() {
 
 bool idle() {
     if (!decided) {
-        // The first wait: the first picture is on the screen.
+        // The first wait once the first picture went to the screen (the
+        // loop has flushed it); waits before it are the window's mapping.
+        if (!user::presentedOnce()) return false;
         decided = true;
         connect();
         // Off, the loop never asks again; on, the bridge hears everything.

@@ -454,20 +454,11 @@ bool selectionOf(const Node &node, int &start, int &end) {
     return true;
 }
 
-bool hasAction(const Node &node) {
-    if (node.kind == Node::MenuItem) return roleOf(node) != RoleSeparator;
-    return node.kind == Node::Window && roleOf(node) == RolePushButton;
-}
+bool hasAction(const Node &node) { return node.kind == Node::Window && roleOf(node) == RolePushButton; }
 
 std::string keyBindingOf(const Node &node) {
-    std::string text;
-    if (node.kind == Node::MenuItem) {
-        HMENU menu;
-        int lit;
-        if (menuOf(node.hwnd, menu, lit)) text = menuText(menu, node.index);
-    } else if (hasAction(node)) {
-        text = windowText(node.hwnd);
-    }
+    if (!hasAction(node)) return "";
+    std::string text = windowText(node.hwnd);
     for (size_t i = 0; i + 1 < text.size(); i++) {
         if (text[i] != '&') continue;
         if (text[i + 1] == '&') {
@@ -476,8 +467,7 @@ std::string keyBindingOf(const Node &node) {
         }
         char c = text[i + 1];
         if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-        // A menu's letter is typed in the open menu; a dialog's with Alt.
-        return node.kind == Node::MenuItem ? toUtf8(std::string(1, c)) : "<Alt>" + toUtf8(std::string(1, c));
+        return "<Alt>" + toUtf8(std::string(1, c));
     }
     return "";
 }

@@ -71,7 +71,7 @@ void recordText(HWND hwnd, int x, int y, const char *text, int count);
 void scrollText(HWND hwnd, int dy);
 void forgetText(HWND hwnd);
 
-// Push buttons' press, menu items' click.
+// Push buttons' press.
 bool hasAction(const Node &node);
 std::string keyBindingOf(const Node &node);  // "<Alt>a", or empty
 

@@ -1,7 +1,8 @@
 // What the layer tells an assistive technology's bridge, when there is one
 // (platform/access).  Each hook is called where the thing has happened,
-// after the window's state is whole; the table is null unless the bridge
-// installed itself, so a start without one pays one test of a pointer.
+// after the window's state is whole.  The table is null unless the bridge
+// installed itself, and again once it knows assistive technology is off,
+// so such a start pays a test of a pointer.
 #pragma once
 
 #include <windows.h>
@@ -34,5 +35,7 @@ extern const AccessHooks *accessHooks;
 HWND openMenu(HMENU &menu, int &highlight);
 // Where item n of the open menu lies in its window's client area.
 RECT openMenuItem(int n);
+// Whether a window's picture has gone to the display yet (paint.cpp).
+bool presentedOnce();
 
 }  // namespace user

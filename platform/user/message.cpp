@@ -17,7 +17,17 @@ bool waitForInput(int timeoutMs) {
     presentAll();
     uint32_t start = b->now();
     for (;;) {
-        if (accessHooks && accessHooks->idle()) return true;
+        if (accessHooks) {
+            // What was drawn goes to the display before the bridge takes
+            // its turn, so that its first question never holds up the first
+            // paint.
+            display::Event e;
+            if (b->nextEvent(e, 0)) {
+                translate(e);
+                return true;
+            }
+            if (accessHooks->idle()) return true;
+        }
         int most = accessHooks ? accessHooks->waitMs() : -1;
         int left = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - (int)(b->now() - start));
         int slice = most < 0 ? left : left < 0 ? most : std::min(most, left);

@@ -120,6 +120,12 @@ void ensureNative(Window &w) {
         display::current()->setRole(w.native, display::Role::Owned, owner->native);
 }
 
+namespace {
+bool presented = false;
+}
+
+bool presentedOnce() { return presented; }
+
 void presentAll() {
     display::Backend *b = display::current();
     if (!b) return;
@@ -130,6 +136,7 @@ void presentAll() {
         w->dirty = {};
         b->present(w->native, {w->surface.pixels.data(), w->surface.width, w->surface.height},
                    {d.left, d.top, d.width(), d.height()});
+        presented = true;
     }
 }
 
