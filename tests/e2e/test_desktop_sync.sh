@@ -14,7 +14,13 @@ make_recorder "$E2E_TMP" alpha
 make_recorder "$E2E_TMP" beta
 make_recorder "$E2E_TMP" texteditor
 use_profile '; my settings\n[forkopen]\nDisplayPath=no\n'
-export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
+export HOME="$E2E_TMP/home"
+export XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
+# The user's own profile, where the desktop looks for it: the desktop
+# follows no other.
+mkdir -p "$XDG_CONFIG_HOME"
+mv "$WININI" "$XDG_CONFIG_HOME/win.ini"
+export WININI="$XDG_CONFIG_HOME/win.ini"
 export XDG_CONFIG_DIRS="$E2E_TMP/etc" XDG_DATA_DIRS="$E2E_TMP/share:/usr/share"
 # A desktop whose xdg-open asks gio, as GNOME's does.
 export XDG_CURRENT_DESKTOP=GNOME

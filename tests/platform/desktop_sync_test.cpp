@@ -70,6 +70,34 @@ const char kUserList[] =
     "[Removed Associations]\n"
     "text/html=browser.desktop;\n";
 
+// The database and the lists as one sync reads them, for the questions a
+// test asks of them one by one.
+shell::mime::Database database() {
+    std::string problem;
+    shell::mime::Database db = shell::mime::Database::load(problem);
+    EXPECT_EQ(problem, "");
+    return db;
+}
+std::vector<std::string> typesOfName(const std::string &name) { return database().typesOfName(name); }
+std::vector<std::string> typesOfSuffix(const std::string &suffix) { return database().typesOfSuffix(suffix); }
+std::vector<std::string> typeAndParents(const std::string &type) { return database().typeAndParents(type); }
+std::optional<std::string> defaultFor(const std::string &type, const std::string &skip) {
+    shell::mime::Database db = database();
+    std::string problem;
+    return shell::mimeapps::Lists::load(db, problem).defaultFor(type, skip);
+}
+std::string fileDecidingDefault(const std::string &type) {
+    shell::mime::Database db = database();
+    std::string problem;
+    return shell::mimeapps::Lists::load(db, problem).fileDecidingDefault(type);
+}
+std::optional<std::string> previousDefault(const std::string &type) {
+    std::string why;
+    std::optional<std::string> found = shell::sync::previousDefault(type, why);
+    EXPECT_EQ(why, "");
+    return found;
+}
+
 std::string entry(const std::string &name, const std::string &exec, const std::string &types) {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec +
            "\nIcon=" + name + "-icon\nMimeType=" + types + "\n";
@@ -85,7 +113,7 @@ protected:
         setenv("XDG_DATA_HOME", (root + "/home").c_str(), 1);
         setenv("XDG_DATA_DIRS", (root + "/sys").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", (root + "/etc").c_str(), 1);
-        setenv("WININI", (root + "/win.ini").c_str(), 1);
+        setenv("WININI", profilePath().c_str(), 1);
         unsetenv("XDG_CURRENT_DESKTOP");
         putFile(root + "/sys/mime/globs2", kGlobs);
         putFile(root + "/sys/mime/subclasses", kSubclasses);
@@ -96,10 +124,12 @@ protected:
         putFile(userList(), kUserList);
     }
 
+    // The user's own WIN.INI, named by $WININI too: the desktop follows it.
+    std::string profilePath() { return root + "/config/win.ini"; }
     std::string apps(const std::string &name) { return root + "/sys/applications/" + name; }
     std::string userList() { return root + "/config/mimeapps.list"; }
     KeyFile list() { return KeyFile(fileBytes(userList())); }
-    void extensions(const std::string &lines) { putFile(root + "/win.ini", "[Extensions]\n" + lines); }
+    void extensions(const std::string &lines) { putFile(profilePath(), "[Extensions]\n" + lines); }
 
     shell::sync::Outcome sync() {
         shell::sync::Outcome o = shell::sync::run();
@@ -189,9 +219,9 @@ TEST_F(DesktopSyncTest, GlobsGiveTheTypesTheDatabaseDefines) {
         {"README", {"text/x-readme"}},
         {"notes.abc", {}},
     };
-    for (const Case &c : cases) EXPECT_EQ(shell::mime::typesOfName(c.name), c.types) << c.name;
-    EXPECT_EQ(shell::mime::typesOfSuffix("C"), (std::vector<std::string>{"text/x-csrc", "text/x-c++src"}));
-    EXPECT_EQ(shell::mime::typeAndParents("text/x-readme"),
+    for (const Case &c : cases) EXPECT_EQ(typesOfName(c.name), c.types) << c.name;
+    EXPECT_EQ(typesOfSuffix("C"), (std::vector<std::string>{"text/x-csrc", "text/x-c++src"}));
+    EXPECT_EQ(typeAndParents("text/x-readme"),
               (std::vector<std::string>{"text/x-readme", "text/plain"}));
 }
 
@@ -199,17 +229,16 @@ TEST_F(DesktopSyncTest, TheUsersDatabaseComesFirstAndItsNoGlobsHidesTheSystems) 
     fs::create_directories(root + "/home/mime");
     putFile(root + "/home/mime/globs2",
             "0:text/x-diff:__NOGLOBS__\n50:text/x-diff:*.diff\n60:text/x-mine:*.text\n");
-    EXPECT_EQ(shell::mime::typesOfName("a.patch"), std::vector<std::string>{});
-    EXPECT_EQ(shell::mime::typesOfName("a.diff"), std::vector<std::string>{"text/x-diff"});
-    EXPECT_EQ(shell::mime::typesOfName("a.text"), std::vector<std::string>{"text/x-mine"});
+    EXPECT_EQ(typesOfName("a.patch"), std::vector<std::string>{});
+    EXPECT_EQ(typesOfName("a.diff"), std::vector<std::string>{"text/x-diff"});
+    EXPECT_EQ(typesOfName("a.text"), std::vector<std::string>{"text/x-mine"});
     // A directory with only the old file still counts, at weight 50.
     fs::remove(root + "/home/mime/globs2");
     putFile(root + "/home/mime/globs", "text/x-old:*.old\n");
-    EXPECT_EQ(shell::mime::typesOfName("a.old"), std::vector<std::string>{"text/x-old"});
+    EXPECT_EQ(typesOfName("a.old"), std::vector<std::string>{"text/x-old"});
 }
 
 TEST_F(DesktopSyncTest, TheDefaultFollowsTheLookupOrder) {
-    using shell::mimeapps::defaultFor;
     EXPECT_EQ(defaultFor("text/plain", "winopen.desktop"), "editor.desktop");
     // Not set anywhere: the installed entries' own types.
     EXPECT_EQ(defaultFor("application/msword", "winopen.desktop"), "writer.desktop");
@@ -221,7 +250,7 @@ TEST_F(DesktopSyncTest, TheDefaultFollowsTheLookupOrder) {
     setenv("XDG_CURRENT_DESKTOP", "X-Test:Mine", 1);
     putFile(root + "/config/mine-mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop\n");
     EXPECT_EQ(defaultFor("text/plain", "winopen.desktop"), "editor.desktop");
-    EXPECT_EQ(shell::mimeapps::fileDecidingDefault("text/plain"), root + "/config/mine-mimeapps.list");
+    EXPECT_EQ(fileDecidingDefault("text/plain"), root + "/config/mine-mimeapps.list");
     // A removed association hides the entry's own type.
     putFile(userList(), "[Removed Associations]\napplication/msword=writer.desktop;\n");
     EXPECT_FALSE(defaultFor("application/msword", "winopen.desktop"));
@@ -236,7 +265,7 @@ TEST_F(DesktopSyncTest, ANativeTypeIsClaimedAndItsPreviousDefaultRecorded) {
     KeyFile after = list();
     EXPECT_EQ(after.value("Default Applications", "application/msword"), "winopen.desktop;");
     EXPECT_EQ(after.value("Added Associations", "application/msword"), "winopen.desktop;");
-    EXPECT_EQ(shell::sync::previousDefault("application/msword"), "writer.desktop");
+    EXPECT_EQ(previousDefault("application/msword"), "writer.desktop");
     // The lines that were there are there still, byte for byte, and before ours.
     std::string text = fileBytes(userList());
     EXPECT_EQ(text.rfind("# my choices\n[Default Applications]\ntext/plain = editor.desktop\nimage/png=viewer.desktop;\n", 0), 0u) << text;
@@ -298,23 +327,23 @@ TEST_F(DesktopSyncTest, AChoiceTheUserMadeSinceIsKeptOnDelete) {
 TEST_F(DesktopSyncTest, AnUnknownSuffixGetsATypeOfOurOwn) {
     extensions("ABC=forkopen.exe ^.ABC\n");
     EXPECT_EQ(sync().claimed, std::vector<std::string>{"application/x-forkopen-abc"});
-    EXPECT_EQ(shell::mime::typesOfName("notes.abc"), std::vector<std::string>{"application/x-forkopen-abc"});
-    EXPECT_EQ(shell::mime::typesOfName("NOTES.ABC"), std::vector<std::string>{"application/x-forkopen-abc"});
-    EXPECT_EQ(shell::mime::typesOfName("notes.txt"), std::vector<std::string>{"text/plain"});
+    EXPECT_EQ(typesOfName("notes.abc"), std::vector<std::string>{"application/x-forkopen-abc"});
+    EXPECT_EQ(typesOfName("NOTES.ABC"), std::vector<std::string>{"application/x-forkopen-abc"});
+    EXPECT_EQ(typesOfName("notes.txt"), std::vector<std::string>{"text/plain"});
     EXPECT_EQ(list().value("Default Applications", "application/x-forkopen-abc"), "winopen.desktop;");
     extensions("ABC=\n");
     sync();
     EXPECT_FALSE(fs::exists(root + "/home/mime/packages/forkopen.xml"));
-    EXPECT_EQ(shell::mime::typesOfName("notes.abc"), std::vector<std::string>{});
+    EXPECT_EQ(typesOfName("notes.abc"), std::vector<std::string>{});
     EXPECT_EQ(fileBytes(userList()), kUserList);
 }
 
 TEST_F(DesktopSyncTest, LongAndNonAsciiSuffixesGetTheirOwnTypesToo) {
     extensions("MARKDOWN=forkopen.exe ^.MARKDOWN\nCAF\xC3\x89=forkopen.exe ^.CAF\xC3\x89\n");
     sync();
-    EXPECT_EQ(shell::mime::typesOfName("page.markdown"), std::vector<std::string>{"application/x-forkopen-markdown"});
+    EXPECT_EQ(typesOfName("page.markdown"), std::vector<std::string>{"application/x-forkopen-markdown"});
     for (const char *name : {"menu.caf\xC3\xA9", "MENU.CAF\xC3\x89"})
-        EXPECT_EQ(shell::mime::typesOfName(name), std::vector<std::string>{"application/x-forkopen-caf_c3_a9"}) << name;
+        EXPECT_EQ(typesOfName(name), std::vector<std::string>{"application/x-forkopen-caf_c3_a9"}) << name;
 }
 
 // A suffix may hold what a glob reads as a wildcard; its own type must
@@ -333,7 +362,7 @@ TEST_F(DesktopSyncTest, WildcardsInASuffixMatchOnlyThemselves) {
         {"notes.b\\c", {"application/x-forkopen-b_5cc"}},
         {"notes.txt", {"text/plain"}},
     };
-    for (const Case &c : cases) EXPECT_EQ(shell::mime::typesOfName(c.name), c.types) << c.name;
+    for (const Case &c : cases) EXPECT_EQ(typesOfName(c.name), c.types) << c.name;
 }
 
 TEST_F(DesktopSyncTest, OwnTypeNamesAreMimeTypeNames) {
@@ -370,7 +399,7 @@ TEST_F(DesktopSyncTest, ADesktopsOwnDefaultGetsTheClaimWhereItTakesEffect) {
     sync();
     EXPECT_EQ(KeyFile(fileBytes(own)).value("Default Applications", "application/msword"),
               "winopen.desktop;writer.desktop;");
-    EXPECT_EQ(shell::mimeapps::defaultFor("application/msword", ""), "winopen.desktop");
+    EXPECT_FALSE(list().value("Default Applications", "application/msword"));
     extensions("DOC=\n");
     sync();
     EXPECT_EQ(fileBytes(own), "[Default Applications]\napplication/msword=writer.desktop;\n");
@@ -406,7 +435,7 @@ TEST_F(DesktopSyncTest, AFailedWriteChangesNothingHalfWay) {
     EXPECT_EQ(fileBytes(own), "[Default Applications]\napplication/msword=writer.desktop;\n");
     EXPECT_EQ(fileBytes(shell::sync::recordFile()), "");
     EXPECT_FALSE(fs::exists(root + "/home/mime/packages/forkopen.xml"));
-    EXPECT_EQ(shell::mime::typesOfName("notes.abc"), std::vector<std::string>{});
+    EXPECT_EQ(typesOfName("notes.abc"), std::vector<std::string>{});
 }
 
 // Another user who could open the sync's lock could hold it and stop every
@@ -510,13 +539,13 @@ TEST_F(DesktopSyncTest, TheOpenerStartsThePreviousDefaultForAFileWithoutCommand)
 
 TEST_F(DesktopSyncTest, TheSwitchTurnsTheSyncOffAndWininiStartsIt) {
     if (!getenv("FORKOPEN_BUILD")) GTEST_SKIP() << "FORKOPEN_BUILD is not set";
-    putFile(root + "/win.ini", "[windows]\nDesktopSync=off\n[Extensions]\nDOC=forkopen.exe ^.DOC\n");
+    putFile(profilePath(), "[windows]\nDesktopSync=off\n[Extensions]\nDOC=forkopen.exe ^.DOC\n");
     auto [code, errors] = runTool("winopen", {"--sync"});
     EXPECT_EQ(code, 0);
     EXPECT_NE(errors.find("the desktop sync is off"), std::string::npos) << errors;
     EXPECT_EQ(fileBytes(userList()), kUserList);
 
-    putFile(root + "/win.ini", "[Extensions]\n");
+    putFile(profilePath(), "[Extensions]\n");
     EXPECT_EQ(runTool("winini", {"set", "Extensions", "DOC", "forkopen.exe ^.DOC"}).first, 0);
     // The sync runs beside winini, which does not wait for it.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -545,9 +574,28 @@ TEST_F(DesktopSyncTest, TheBroadcastForExtensionsStartsTheSyncBesideTheProgram) 
     SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM) "Extensions");
     std::vector<recorder::Record> runs = dir.waitFor(1);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].args, std::vector<std::string>{"--sync"});
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"--sync", "--from-dialog"}));
     // The window is the shell's, hidden: nothing of it is on the screen.
     EXPECT_TRUE(screen.screen->windows().empty());
+}
+
+TEST_F(DesktopSyncTest, OnlyTheUsersOwnProfileIsFollowedByTheDesktop) {
+    putFile(profilePath(), "[Extensions]\n");
+    putFile(root + "/test.ini", "[Extensions]\n");
+    fs::create_symlink(profilePath(), root + "/link.ini");
+    struct Case {
+        const char *wininiRelative;  // nullptr: unset
+        bool follows;
+    } cases[] = {
+        {nullptr, true}, {"/config/win.ini", true}, {"/link.ini", true}, {"/test.ini", false}, {"/missing.ini", false},
+    };
+    for (const Case &c : cases) {
+        if (c.wininiRelative)
+            setenv("WININI", (root + c.wininiRelative).c_str(), 1);
+        else
+            unsetenv("WININI");
+        EXPECT_EQ(shell::followsThisProfile(), c.follows) << (c.wininiRelative ? c.wininiRelative : "unset");
+    }
 }
 
 }  // namespace

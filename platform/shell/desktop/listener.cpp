@@ -8,10 +8,15 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 
 #include "kernel/exec.h"
+#include "kernel/profile.h"
+#include "shell/desktop/xdg.h"
 
 namespace shell {
 namespace {
@@ -25,13 +30,26 @@ LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     // No section named means any section may have changed.
     if (lParam && lstrcmpi((LPCSTR)lParam, "Extensions") != 0) return 0;
     std::string why;
-    if (!startSync(program, why)) std::fprintf(stderr, "forkopen: the desktop sync: %s\n", why.c_str());
+    if (!followsThisProfile()) return 0;
+    if (!kernel::startDetached({program, "--sync", "--from-dialog"}, why)) std::fprintf(stderr, "forkopen: the desktop sync: %s\n", why.c_str());
     return 0;
 }
 
 }  // namespace
 
+bool followsThisProfile() {
+    const char *set = std::getenv("WININI");
+    if (!set || !*set) return true;
+    std::string config = xdg::configHome();
+    if (config.empty()) return false;
+    struct stat a, b;
+    std::string ours = profile::path(), usual = config + "/win.ini";
+    if (ours == usual) return true;
+    return stat(ours.c_str(), &a) == 0 && stat(usual.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool startSync(const std::string &syncProgram, std::string &why) {
+    if (!followsThisProfile()) return true;
     return kernel::startDetached({syncProgram, "--sync"}, why);
 }
 

@@ -15,8 +15,15 @@ namespace shell {
 void listen(const std::string &syncProgram);
 
 // Starts "syncProgram --sync" on its own and does not wait for it; false,
-// with why, when it could not be started.
+// with why, when it could not be started.  Neither starts a sync for a
+// profile other than the user's own (followsThisProfile()): the
+// user's desktop follows the user's profile only.
 bool startSync(const std::string &syncProgram, std::string &why);
+
+// Whether the running program's profile is the user's own (the default
+// WIN.INI, or $WININI naming that very file): only that one is followed by
+// the desktop on its own; another is synced only when asked.
+bool followsThisProfile();
 
 // winopen beside the running program (both are installed together).
 std::string opener();

@@ -1,14 +1,16 @@
 // The package of our own types and its compilation.
 #include "shell/desktop/mime_package.h"
 
+#include <dirent.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cerrno>
 #include <cstring>
 
 #include "kernel/exec.h"
-#include "kernel/profile.h"
-#include "shell/desktop/keyfile.h"
+#include "shell/desktop/desktop_file.h"
 #include "shell/desktop/mime_database.h"
 #include "shell/desktop/xdg.h"
 
@@ -31,7 +33,8 @@ std::string escaped(const std::string &text) {
 
 // Whether the database now has every pattern of the package.
 bool compiled(const std::string &text) {
-    std::string globs = fileText(xdg::dataHome() + "/mime/globs2");
+    std::string problem;
+    std::string globs = desktop_file::textOf(xdg::dataHome() + "/mime/globs2", problem);
     for (size_t at = text.find("<glob pattern=\""); at != std::string::npos;
          at = text.find("<glob pattern=\"", at + 1)) {
         size_t b = at + 15, e = text.find('"', b);
@@ -77,7 +80,17 @@ std::string text(const std::map<std::string, std::string> &types) {
     return xml + "</mime-info>\n";
 }
 
-std::string current() { return fileText(file()); }
+std::string current(std::string &problem) { return desktop_file::textOf(file(), problem); }
+
+std::vector<std::string> entries(const std::string &dir) {
+    std::vector<std::string> names;
+    DIR *d = opendir(dir.c_str());
+    if (!d) return names;
+    while (dirent *e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+    return names;
+}
 
 bool install(const std::string &text, std::string &why) {
     if (text.empty()) {
@@ -86,14 +99,13 @@ bool install(const std::string &text, std::string &why) {
             return false;
         }
     } else {
-        why = profile::rewrite(file(), [&](std::string &t, std::string &) {
-            t = text;
-            return true;
-        });
+        why = desktop_file::write(file(), text, true);
         if (!why.empty()) return false;
     }
     std::string dir = xdg::dataHome() + "/mime";
-    int status = kernel::runAndWait({"update-mime-database", dir}, why);
+    // It reads every package there; one it cannot get through must not
+    // hold the sync (and every sync after it) for ever.
+    int status = kernel::runAndWait({"update-mime-database", dir}, why, std::chrono::seconds(15));
     // It says a package it cannot read is bad, but still ends with 0.
     if (status == 0 && compiled(text)) return true;
     if (status >= 0) why = "update-mime-database " + dir + " did not take " + file();
