@@ -398,6 +398,9 @@ public:
         } else if (flock(queue_, LOCK_EX | LOCK_NB) != 0) {
             gaveWay_ = true;
         } else if (lockWithin(fd_, kSyncWait)) {
+            // Running now, and reading from here on: a sync that comes
+            // after this point must wait for us, not leave its work to us.
+            flock(queue_, LOCK_UN);
             return;
         } else {
             why = "another desktop sync has run for " + std::to_string(kSyncWait.count()) +
