@@ -2,23 +2,11 @@
 # stripped, the desktop entries, the icon at the hicolor theme's sizes and
 # scalable, the manual pages and the package's documents; the programs'
 # debug symbols go beside the built binaries, with a link to them in each
-# binary, and are installed only when asked for (--component debug, into
-# bin/.debug, where gdb looks).  CPack makes the Debian package from the
+# binary (programs/ makes both), and are installed only when asked for
+# (--component debug, into bin/.debug, where gdb looks).  CPack makes the Debian package from the
 # same install (scripts/package.sh).
 
-set(FORKOPEN_PROGRAMS forkopen)
-foreach(tool_source ${SHELL_TOOLS})
-  get_filename_component(tool ${tool_source} NAME_WE)
-  list(APPEND FORKOPEN_PROGRAMS ${tool})
-endforeach()
-
-foreach(program ${FORKOPEN_PROGRAMS})
-  add_custom_command(TARGET ${program} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${program}> $<TARGET_FILE:${program}>.debug
-    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE:${program}>.debug $<TARGET_FILE:${program}>
-    WORKING_DIRECTORY $<TARGET_FILE_DIR:${program}>
-    VERBATIM)
-endforeach()
+set(FORKOPEN_PROGRAMS forkopen winopen winini)
 
 # Manual pages and the changelog compressed as Debian's policy asks:
 # gzip -9, with no name or time stamp in the file.
@@ -45,7 +33,7 @@ foreach(program ${FORKOPEN_PROGRAMS})
   install(FILES $<TARGET_FILE:${program}>.debug DESTINATION bin/.debug
     COMPONENT debug EXCLUDE_FROM_ALL)
 endforeach()
-install(FILES platform/shell/forkopen.desktop platform/shell/winopen.desktop
+install(FILES programs/forkopen.desktop programs/winopen.desktop
   DESTINATION share/applications)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES forkopen/resources/icons/forkopen-${size}.png

@@ -11,14 +11,20 @@
 #     the window core, and the input, the loop and the frame's modal loops
 #     that rest on it;
 #   - associate/ includes and calls nothing of launcher/: the dialog says
-#     that the current suffix changed and the launcher rebuilds.
+#     that the current suffix changed and the launcher rebuilds;
+#   - gdi/ and display/ include nothing above them: no user/, startup/ or
+#     shell/ (display/ not gdi/ either);
+#   - no file of shell/ includes startup/: the programs call the start-up
+#     from above;
+#   - winini, which never opens a display, holds no display backend and
+#     nothing of USER (its symbols, by nm).
 #
 # scripts/check_dependencies.sh [BUILD_DIR]   (build/ unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-user_objects=$build/CMakeFiles/platform.dir/platform/user
-program_objects=$build/CMakeFiles/forkopen_program.dir/forkopen
+user_objects=$build/platform/CMakeFiles/platform.dir/user
+program_objects=$build/forkopen_program/CMakeFiles/forkopen_program.dir
 
 core="window class window_words queue paint focus procs look cursor nonclient scrollbar"
 below_menus="$core input message nonclient_track scrollbar_track"
@@ -65,7 +71,7 @@ calls() {
 export LC_ALL=C
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-[[ -d "$user_objects" && -d "$program_objects" ]] || { echo "dependencies: no objects in $build: build first" >&2; exit 2; }
+[[ -d "$user_objects" && -d "$program_objects" && -f "$build/winini" ]] || { echo "dependencies: no objects in $build: build first" >&2; exit 2; }
 
 report "kernel/ includes no user/, gdi/ or display/" \
   "$(includes '(\.\./)+|user/|gdi/|display/' platform/kernel/*)"
@@ -93,5 +99,21 @@ report "associate/ includes nothing of launcher/" \
   "$(includes 'launcher/|\.\./launcher/' forkopen/associate/*)"
 report "associate/ calls nothing of launcher/" \
   "$(calls "$(echo "$program_objects"/associate/*.cpp.o)" "$(echo "$program_objects"/launcher/*.cpp.o)")"
+
+report "gdi/ includes nothing of user/, startup/ or shell/" \
+  "$(includes '(\.\./)+|user/|startup/|shell/' platform/gdi/*)"
+report "display/ includes nothing of gdi/, user/, startup/ or shell/" \
+  "$(includes '(\.\./)+|gdi/|user/|startup/|shell/' platform/display/*)"
+report "shell/ includes nothing of startup/" \
+  "$(includes '(\.\./)+|startup/' platform/shell/*.* platform/shell/desktop/*)"
+
+# The symbols of the winini binary that belong to a display backend or to
+# USER: the backends' classes, and the functions and classes of user/.
+user_symbols=$(for o in "$user_objects"/*.cpp.o "$user_objects"/controls/*.cpp.o; do
+  nm --defined-only -g "$o" | awk '$2 ~ /^[TDBR]$/ { print $3 }'
+done | sort -u)
+report "winini holds no display backend and nothing of USER" \
+  "$(nm -C "$build/winini" | grep -E 'X11Backend|WaylandBackend|display::(openX11|openWayland)' || true
+     nm "$build/winini" | awk '{ print $NF }' | sort -u | comm -12 - <(echo "$user_symbols") | c++filt)"
 
 exit $broken

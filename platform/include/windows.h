@@ -128,8 +128,9 @@ typedef struct tagCREATESTRUCT {
 // ---------------------------------------------------------------- resources
 //
 // The executable's resources are data linked into it: the program defines
-// `resourceDirectory`, and LoadIcon, LoadString and DialogBox find their
-// resources there by name (without regard to case) or number.
+// `resourceDirectory` and hands it to the start-up, and LoadIcon,
+// LoadString and DialogBox find their resources there by name (without
+// regard to case) or number.
 
 typedef struct tagDLGITEM {
     LPCSTR className;  // "BUTTON", "EDIT", "STATIC", "LISTBOX"

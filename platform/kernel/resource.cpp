@@ -1,13 +1,18 @@
-// The executable's resources: data the program links in as
-// `resourceDirectory`, found by name without regard to case or by number.
+// The executable's resources: data the program links in and the start-up
+// installs, found by name without regard to case or by number.
 #include "resource.h"
 
 #include <cstring>
 
-// A program without resources still links: its directory is empty.
-__attribute__((weak)) extern const RESOURCEDIR resourceDirectory = {0, nullptr, 0, nullptr, 0, nullptr};
-
 namespace resources {
+
+const RESOURCEDIR none = {0, nullptr, 0, nullptr, 0, nullptr};
+
+namespace {
+const RESOURCEDIR *installed = &none;
+}  // namespace
+
+void install(const RESOURCEDIR &directory) { installed = &directory; }
 
 bool sameName(LPCSTR a, LPCSTR b) {
     if (!a || !b) return false;
@@ -21,20 +26,20 @@ bool sameName(LPCSTR a, LPCSTR b) {
 }
 
 const DLGTEMPLATE *dialog(LPCSTR name) {
-    for (int i = 0; i < resourceDirectory.dialogCount; i++)
-        if (sameName(resourceDirectory.dialogs[i].name, name)) return &resourceDirectory.dialogs[i];
+    for (int i = 0; i < installed->dialogCount; i++)
+        if (sameName(installed->dialogs[i].name, name)) return &installed->dialogs[i];
     return nullptr;
 }
 
 const ICONRES *icon(LPCSTR name) {
-    for (int i = 0; i < resourceDirectory.iconCount; i++)
-        if (sameName(resourceDirectory.icons[i].name, name)) return &resourceDirectory.icons[i];
+    for (int i = 0; i < installed->iconCount; i++)
+        if (sameName(installed->icons[i].name, name)) return &installed->icons[i];
     return nullptr;
 }
 
 LPCSTR string(UINT id) {
-    for (int i = 0; i < resourceDirectory.stringCount; i++)
-        if (resourceDirectory.strings[i].id == id) return resourceDirectory.strings[i].text;
+    for (int i = 0; i < installed->stringCount; i++)
+        if (installed->strings[i].id == id) return installed->strings[i].text;
     return nullptr;
 }
 

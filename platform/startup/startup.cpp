@@ -2,14 +2,16 @@
 
 #include "gdi/font.h"
 #include "kernel/handles.h"
+#include "kernel/resource.h"
 #include "user/controls/controls.h"
 #include "user/window.h"
 
 namespace startup {
 
-HINSTANCE start(std::unique_ptr<display::Backend> backend) {
+HINSTANCE start(std::unique_ptr<display::Backend> backend, const RESOURCEDIR &directory) {
     gdi::Font::setDpi(backend->dpi());
     display::install(std::move(backend));
+    resources::install(directory);
     user::defaultProc = DefWindowProc;
     // The classes are the process's, registered once however often a
     // test starts the platform again.

@@ -12,10 +12,12 @@
 
 namespace startup {
 
-// Starts the platform on BACKEND: the fonts follow its DPI, it becomes the
-// backend in use, and the built-in classes are registered.  Returns the
-// instance handle the program is given as WinMain's first argument.
-HINSTANCE start(std::unique_ptr<display::Backend> backend);
+// Starts the platform on BACKEND with the program's resource DIRECTORY: the fonts
+// follow its DPI, it becomes the backend in use, the resources are the
+// ones LoadIcon, LoadString and DialogBox find, and the built-in classes
+// are registered.  Returns the instance handle the program is given as
+// WinMain's first argument.
+HINSTANCE start(std::unique_ptr<display::Backend> backend, const RESOURCEDIR &directory);
 
 // The backend people get: Wayland when $WAYLAND_DISPLAY names a compositor
 // that answers, else X11 (XWayland included); FORKOPEN_BACKEND=x11 or

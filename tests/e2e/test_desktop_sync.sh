@@ -29,7 +29,7 @@ export XDG_CURRENT_DESKTOP=GNOME
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_DIRS" "$E2E_TMP/share/applications"
 
 # Installed as the package installs it, beside the desktop's own editor.
-cp "$FORKOPEN_SOURCE/platform/shell/winopen.desktop" "$XDG_DATA_HOME/applications/"
+cp "$FORKOPEN_SOURCE/programs/winopen.desktop" "$XDG_DATA_HOME/applications/"
 printf '[Desktop Entry]\nType=Application\nName=Text editor\nExec=texteditor --new-window %%F\nMimeType=text/plain;\n' \
   >"$E2E_TMP/share/applications/texteditor.desktop"
 update-desktop-database "$E2E_TMP/share/applications"

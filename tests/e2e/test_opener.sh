@@ -27,7 +27,7 @@ wait_file "$E2E_TMP/write.args" || fail "write was not started from the button m
 # entry in a desktop tree of the test's own, over the system's MIME
 # database.
 mkdir -p "$E2E_TMP/data/applications" "$E2E_TMP/config"
-cp "$FORKOPEN_SOURCE/platform/shell/winopen.desktop" "$E2E_TMP/data/applications/"
+cp "$FORKOPEN_SOURCE/programs/winopen.desktop" "$E2E_TMP/data/applications/"
 printf '[Default Applications]\ntext/plain=winopen.desktop\n' >"$E2E_TMP/config/mimeapps.list"
 echo "a note" >"$notes"
 XDG_DATA_HOME="$E2E_TMP/data" XDG_DATA_DIRS="$E2E_TMP/data:/usr/share" XDG_CONFIG_HOME="$E2E_TMP/config" \

@@ -9,10 +9,19 @@
 #include <set>
 #include <string>
 
+#include "kernel/resource.h"
+
 namespace {
 
 const int blankIds[] = {101, 111, 123, 130, 141, 149, 153, 162, 167, 172, 177, 180,
                         195, 203, 207, 216, 225, 229, 233, 237, 241, 247, 252, 258};
+
+// LoadString reads the directory the start-up installs; these tests need
+// no screen, only the program's resources.
+class HelpText : public testing::Test {
+protected:
+    void SetUp() override { resources::install(resourceDirectory); }
+};
 
 std::string Line(UINT id) {
     char buffer[512];
@@ -20,7 +29,7 @@ std::string Line(UINT id) {
     return std::string(buffer, length);
 }
 
-TEST(HelpText, EveryLineHasTextExceptTheBlankOnes) {
+TEST_F(HelpText, EveryLineHasTextExceptTheBlankOnes) {
     std::set<int> blank(std::begin(blankIds), std::end(blankIds));
     for (UINT id = 100; id <= 259; id++) {
         if (blank.count(id))
@@ -30,7 +39,7 @@ TEST(HelpText, EveryLineHasTextExceptTheBlankOnes) {
     }
 }
 
-TEST(HelpText, TitleHeadingsAndExamplesAreExact) {
+TEST_F(HelpText, TitleHeadingsAndExamplesAreExact) {
     const struct {
         UINT id;
         const char *text;
@@ -65,7 +74,7 @@ TEST(HelpText, TitleHeadingsAndExamplesAreExact) {
 // A string outside 100..259 would never be shown, a second string under an
 // id would hide behind the first, and a line of 80 characters or more
 // would lose its end in the help window's 80-byte buffer.
-TEST(HelpText, TableHoldsOnlyShowableLines) {
+TEST_F(HelpText, TableHoldsOnlyShowableLines) {
     std::set<UINT> seen;
     for (int i = 0; i < resourceDirectory.stringCount; i++) {
         const STRINGRES &line = resourceDirectory.strings[i];

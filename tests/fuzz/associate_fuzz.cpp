@@ -37,7 +37,7 @@ display::Headless *screen = nullptr;
 HWND makeWindow() {
     auto backend = std::make_unique<display::Headless>(640, 480, 96);
     screen = backend.get();
-    instance = startup::start(std::move(backend));
+    instance = startup::start(std::move(backend), resourceDirectory);
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "fuzzMain";

@@ -8,30 +8,22 @@ endif()
 
 set(FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined
   -fno-omit-frame-pointer)
-foreach(lib platform forkopen_program)
+foreach(lib platform platform_x11 startup shell desktop_sync forkopen_program)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SANITIZERS})
 endforeach()
 # Everything that links the layer needs the sanitizers' runtime.
 target_link_options(platform INTERFACE -fsanitize=address,undefined)
 
 set(FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
-file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_fuzz.cpp)
-foreach(fuzz_source ${FUZZ_SOURCES})
-  get_filename_component(target ${fuzz_source} NAME_WE)
-  add_executable(${target} ${fuzz_source})
+foreach(target associate_fuzz caret_fuzz names_fuzz opened_file_fuzz profile_fuzz
+    profile_write_fuzz program_list_fuzz winexec_fuzz winopen_fuzz wsprintf_fuzz)
+  add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp)
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
-  target_include_directories(${target} PRIVATE platform platform/include forkopen tests)
-  # Whole: the program's resource directory replaces the layer's weak empty
-  # one only when it is linked in, and the dialogs need their templates.
-  target_link_libraries(${target} PRIVATE
-    -Wl,--whole-archive forkopen_program -Wl,--no-whole-archive platform)
-  # The opener's main() tells of failures in a box when there is a display,
+  target_include_directories(${target} PRIVATE platform platform/include forkopen tests programs)
+  # winopen's main() tells of failures in a box when there is a display,
   # on the backend the start-up chooses.
-  if(target STREQUAL "winopen_fuzz")
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/startup/backend.cpp)
-    target_link_libraries(${target} PRIVATE desktop_sync platform_x11)
-  endif()
+  target_link_libraries(${target} PRIVATE forkopen_program startup shell desktop_sync)
   add_test(NAME fuzz.${target}
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --build ${CMAKE_BINARY_DIR}
       --seconds ${FUZZ_SECONDS} ${target})

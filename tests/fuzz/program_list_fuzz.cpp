@@ -24,7 +24,7 @@ int boxes = 0;
 HWND makeWindow() {
     auto backend = std::make_unique<display::Headless>(640, 480, 96);
     display::Headless *screen = backend.get();
-    instance = startup::start(std::move(backend));
+    instance = startup::start(std::move(backend), resourceDirectory);
     // A message box waits for input: press its OK.
     screen->idle = [screen] {
         boxes++;

@@ -26,7 +26,7 @@
 #include "spawn_seam.h"
 
 #define main winopenMain
-#include "shell/winopen.cpp"
+#include "winopen.cpp"
 #undef main
 
 namespace {

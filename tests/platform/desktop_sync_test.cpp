@@ -22,7 +22,8 @@
 #include "shell/desktop/mime_database.h"
 #include "shell/desktop/mimeapps.h"
 #include "shell/desktop/sync.h"
-#include "shell/desktop/listener.h"
+#include "shell/desktop/desktop_commands.h"
+#include "shell/desktop/sync_listener.h"
 #include "support/files.h"
 #include "support/headless_screen.h"
 
@@ -543,6 +544,12 @@ TEST_F(DesktopSyncTest, TheSwitchTurnsTheSyncOffAndWininiStartsIt) {
     auto [code, errors] = runTool("winopen", {"--sync"});
     EXPECT_EQ(code, 0);
     EXPECT_NE(errors.find("the desktop sync is off"), std::string::npos) << errors;
+    EXPECT_EQ(fileBytes(userList()), kUserList);
+    // winini's change is held by the same switch: the sync it starts says
+    // so (the output ends when the sync does) and changes nothing.
+    auto [setCode, setErrors] = runTool("winini", {"set", "Extensions", "TXT", "forkopen.exe ^.TXT"});
+    EXPECT_EQ(setCode, 0);
+    EXPECT_NE(setErrors.find("the desktop sync is off"), std::string::npos) << setErrors;
     EXPECT_EQ(fileBytes(userList()), kUserList);
 
     putFile(profilePath(), "[Extensions]\n");

@@ -242,10 +242,10 @@ TEST_F(WinopenTest, OptionsAndWrongCalls) {
 TEST(DesktopEntries, PassValidation) {
     if (system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "desktop-file-validate is not installed";
-    std::filesystem::path shell =
-        std::filesystem::path(__FILE__).parent_path() / "../../platform/shell";
+    std::filesystem::path programs =
+        std::filesystem::path(__FILE__).parent_path() / "../../programs";
     for (const char *entry : {"forkopen.desktop", "winopen.desktop"}) {
-        std::string file = (shell / entry).string();
+        std::string file = (programs / entry).string();
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         std::string command = "desktop-file-validate '" + file + "' 2>&1";
         FILE *pipe = popen(command.c_str(), "r");

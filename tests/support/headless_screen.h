@@ -17,7 +17,7 @@ struct HeadlessScreen {
     explicit HeadlessScreen(int width = 640, int height = 480, int dpi = 96) {
         auto backend = std::make_unique<display::Headless>(width, height, dpi);
         screen = backend.get();
-        instance = startup::start(std::move(backend));
+        instance = startup::start(std::move(backend), resourceDirectory);
     }
     ~HeadlessScreen() { display::install(nullptr); }
 

@@ -1,14 +1,19 @@
-// The opener's desktop commands and its fallback.
-#include "shell/desktop/opener.h"
+// winopen's desktop commands and its fallback.
+#include "shell/desktop/desktop_commands.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/exec.h"
+#include "kernel/profile.h"
 #include "shell/desktop/desktop_entry.h"
 #include "shell/desktop/mime_database.h"
 #include "shell/desktop/mimeapps.h"
 #include "shell/desktop/sync.h"
+#include "shell/desktop/sync_process.h"
 #include "shell/desktop/xdg.h"
 
 namespace shell {
@@ -43,10 +48,26 @@ std::vector<std::string> typesOfFile(const mime::Database &db, const std::string
 
 }  // namespace
 
+bool followsThisProfile() {
+    const char *set = std::getenv("WININI");
+    if (!set || !*set) return true;
+    std::string config = xdg::configHome();
+    if (config.empty()) return false;
+    std::string ours = profile::path(), usual = config + "/win.ini";
+    if (ours == usual) return true;
+    struct stat a, b;
+    return stat(ours.c_str(), &a) == 0 && stat(usual.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 std::optional<int> desktopCommand(int argc, char **argv, void (*tell)(const std::string &)) {
-    bool fromDialog = argc == 3 && std::strcmp(argv[2], "--from-dialog") == 0;
-    if (argc != 2 && !fromDialog) return std::nullopt;
+    // A sync started after a change carries its start's mark (sync_process.h).
+    bool fromDialog = argc == 3 && std::strcmp(argv[2], kFromDialog) == 0;
+    bool afterChange = fromDialog || (argc == 3 && std::strcmp(argv[2], kFromTool) == 0);
+    if (argc != 2 && !afterChange) return std::nullopt;
     if (std::strcmp(argv[1], "--sync") == 0) {
+        // Another profile (a test's, a copy being edited) is no reason to
+        // change the user's desktop; asked by hand, the sync follows it.
+        if (afterChange && !followsThisProfile()) return 0;
         if (!sync::enabled()) {
             // Off means off for what was claimed before, too.
             sync::Outcome o = sync::release();
@@ -59,7 +80,7 @@ std::optional<int> desktopCommand(int argc, char **argv, void (*tell)(const std:
         report(o, fromDialog, tell);
         return o.ok ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "--release") == 0 && !fromDialog) {
+    if (std::strcmp(argv[1], "--release") == 0 && !afterChange) {
         sync::Outcome o = sync::release();
         report(o, false, tell);
         return o.ok ? 0 : 1;

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "display/display.h"
-#include "shell/desktop/listener.h"
+#include "shell/desktop/sync_listener.h"
+#include "shell/desktop/sync_process.h"
 #include "shell/options.h"
 #include "startup/startup.h"
 
@@ -45,10 +46,10 @@ int main(int argc, char **argv) {
                         "(DISPLAY); or run it under Xvfb (xvfb-run).\n");
         return 1;
     }
-    HINSTANCE instance = startup::start(std::move(backend));
+    HINSTANCE instance = startup::start(std::move(backend), resourceDirectory);
     // The desktop follows [Extensions] as the program changes it.  Only
     // people's start listens: a test must never sync the tester's desktop.
-    shell::listen(shell::opener());
+    shell::listen(shell::winopenPath());
     // Each process has classes of its own, so there is never a previous
     // instance whose classes this one could use.
     return WinMain(instance, 0, commandLine.data(), SW_SHOWNORMAL);

@@ -1,5 +1,5 @@
 // winopen's part in the desktop sync, kept out of its main() so that the
-// opener's own argument handling stays its own: the --sync and --release
+// tool's own argument handling stays its own: the --sync and --release
 // commands, and the fallback for a file of a claimed type whose suffix has
 // no [Extensions] command.
 #pragma once
@@ -16,6 +16,12 @@ namespace shell {
 // the desktop was left alone for).  With the sync off, --sync gives back
 // what an earlier sync claimed.
 std::optional<int> desktopCommand(int argc, char **argv, void (*tell)(const std::string &));
+
+// Whether the running program's profile is the user's own (the default
+// WIN.INI, or $WININI naming that very file): only that one is followed by
+// a sync started after a change; another is synced only when asked by
+// hand.
+bool followsThisProfile();
 
 // Whether the file is one the desktop runs as a program (a script, an
 // executable, a desktop entry, by its type and the types that is a kind

@@ -19,8 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/desktop/listener.h"
-#include "shell/desktop/sync.h"
+#include "shell/desktop/sync_process.h"
 
 namespace {
 
@@ -42,11 +41,12 @@ const shell::Tool kTool = {
 };
 
 // A change of [Extensions] reaches the desktop as the dialog's does: the
-// sync starts beside us, and we do not wait for it.
+// sync starts beside us, and we do not wait for it; it sees for itself
+// whether it is on.
 void followExtensions(const char *section) {
-    if (lstrcmpi(section, "Extensions") != 0 || !shell::sync::enabled()) return;
+    if (lstrcmpi(section, "Extensions") != 0) return;
     std::string why;
-    if (!shell::startSync(shell::opener(), why)) std::fprintf(stderr, "winini: the desktop sync: %s\n", why.c_str());
+    if (!shell::startSync(shell::winopenPath(), why)) std::fprintf(stderr, "winini: the desktop sync: %s\n", why.c_str());
 }
 
 void printLine(const std::string &text) {

@@ -28,8 +28,9 @@
 #include "display/display.h"
 #include "kernel/exec.h"
 #include "kernel/profile.h"
+#include "kernel/resource.h"
 #include "shell/caret.h"
-#include "shell/desktop/opener.h"
+#include "shell/desktop/desktop_commands.h"
 #include "shell/options.h"
 #include "startup/startup.h"
 
@@ -56,7 +57,7 @@ void complain(const std::string &text) {
     std::string error;
     std::unique_ptr<display::Backend> backend = startup::openBackend(error);
     if (!backend) return;
-    startup::start(std::move(backend));
+    startup::start(std::move(backend), resources::none);
     MessageBox(0, text.c_str(), kCaption, MB_ICONEXCLAMATION | MB_OK);
 }
 

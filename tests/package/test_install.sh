@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An install into a temporary prefix: the programs stripped, their debug
 # symbols separable (a link in each binary, the symbols installed only on
-# request), the icon at every hicolor size and scalable, the manual pages,
+# request; a build type without them, Release or MinSizeRel, still has the
+# link and the file, with no symbols to hold), the icon at every hicolor size and scalable, the manual pages,
 # and two desktop entries that the desktop's own validator accepts.
 #
 # The build's own files are left alone.  `cmake --install` runs the build's
@@ -12,6 +13,8 @@
 set -euo pipefail
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
 fail() { echo "install: $*" >&2; exit 1; }
 build=$(cd "$FORKOPEN_BUILD" && pwd)
 prefix=$scratch/prefix
@@ -42,12 +45,17 @@ grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/forkopen.svg" || fail
 # them by the binary's link.
 cmake -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_COMPONENT=debug -P "$scratch/cmake_install.cmake" >/dev/null
 build_id() { readelf -n "$1" 2>/dev/null | sed -n 's/.*Build ID: //p'; }
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+case "$build_type" in Release | MinSizeRel) with_symbols=0 ;; *) with_symbols=1 ;; esac
 for program in forkopen winopen winini; do
   sections=$(readelf -S "$prefix/bin/$program")
   grep -qE '\.debug_info|\.symtab' <<<"$sections" && fail "$program is not stripped"
   grep -q '\.gnu_debuglink' <<<"$sections" || fail "$program has no link to its debug symbols"
   symbols=$prefix/bin/.debug/$program.debug
-  readelf -S "$symbols" 2>/dev/null | grep -q '\.debug_info' || fail "$symbols holds no debug symbols"
+  [[ -f "$symbols" ]] || fail "$symbols is missing"
+  if ((with_symbols)); then
+    readelf -S "$symbols" | grep -q '\.debug_info' || fail "$symbols holds no debug symbols"
+  fi
   [[ "$(build_id "$symbols")" == "$(build_id "$prefix/bin/$program")" ]] || fail "$symbols is not $program's"
 done
 
