@@ -73,6 +73,46 @@ TEST(KeyFileTest, SetReplacesOnlyTheValueAndKeysAreExact) {
     EXPECT_FALSE(f.value("g", "a/b"));
 }
 
+// GLib merges a group that appears twice and lets the last of a key's
+// lines count: so do we, for reading and for every edit.
+TEST(KeyFileTest, DuplicatesReadAndEditAsTheDesktopReadsThem) {
+    const std::string text =
+        "[D]\nt/a=first.desktop\nt/b=b1\n[Other]\nk=v\n[D]\nt/a=last.desktop\nt/c=c1\n";
+    KeyFile f(text);
+    EXPECT_EQ(f.value("D", "t/a"), "last.desktop");
+    EXPECT_EQ(f.keys("D"), (std::vector<std::string>{"t/a", "t/b", "t/c"}));
+    EXPECT_EQ(f.groups(), (std::vector<std::string>{"D", "Other"}));
+    // The line that counts is the one set; a new key joins the group's
+    // last appearance.
+    f.set("D", "t/a", "winopen.desktop;last.desktop");
+    f.set("D", "t/new", "x");
+    EXPECT_EQ(f.text(), "[D]\nt/a=first.desktop\nt/b=b1\n[Other]\nk=v\n[D]\nt/a=winopen.desktop;last.desktop\n"
+                        "t/c=c1\nt/new=x\n");
+    EXPECT_EQ(KeyFile(f.text()).value("D", "t/a"), "winopen.desktop;last.desktop");
+    // Removing a key removes every line of it, or an earlier one would
+    // count in its place.
+    f.remove("D", "t/a");
+    EXPECT_FALSE(f.value("D", "t/a"));
+    EXPECT_FALSE(KeyFile(f.text()).value("D", "t/a"));
+    EXPECT_EQ(f.text(), "[D]\nt/b=b1\n[Other]\nk=v\n[D]\nt/c=c1\nt/new=x\n");
+}
+
+// A last line without a line break keeps its every byte, a final "\r"
+// included, through an edit after it and its undoing, in this reading and
+// in the next one's.
+TEST(KeyFileTest, ALastLineWithoutItsBreakComesBackToTheByte) {
+    for (const char *text : {"[D]\nt/a=x.desktop\r", "[D]\r\nt/a=x.desktop", "[D]\nt/a=x.desktop"}) {
+        SCOPED_TRACE(text);
+        KeyFile f(text);
+        f.set("Added Associations", "t/a", "winopen.desktop;");
+        KeyFile again(f.text());
+        EXPECT_EQ(again.value("Added Associations", "t/a"), "winopen.desktop;");
+        again.remove("Added Associations", "t/a");
+        again.removeIfEmpty("Added Associations");
+        EXPECT_EQ(again.text(), text);
+    }
+}
+
 TEST(KeyFileTest, DamageNamesTheFirstLineTheDesktopRefuses) {
     using namespace std::string_literals;
     struct Case {
@@ -359,6 +399,45 @@ TEST_F(DesktopSyncTest, ReleaseGivesEverythingBack) {
     EXPECT_FALSE(fs::exists(root + "/home/mime/packages/forkopen.xml"));
 }
 
+// GLib puts an application the user adds before ours, and the desktop
+// files may spell a type by an alias: the release takes the opener out of
+// every list it is in, and the claim reads the old default under the alias.
+TEST_F(DesktopSyncTest, ReleaseFindsTheOpenerWhereverTheDesktopMovedIt) {
+    putFile(root + "/sys/mime/aliases", "application/x-msword application/msword\n");
+    putFile(userList(), "[Default Applications]\napplication/x-msword=writer.desktop;\n");
+    extensions("DOC=forkopen.exe ^.DOC\nTXT=forkopen.exe ^.TXT\n");
+    sync();
+    EXPECT_EQ(previousDefault("application/msword"), "writer.desktop");
+    EXPECT_EQ(list().value("Default Applications", "application/msword"), "winopen.desktop;");
+    // The user adds an application in "Open With", as GLib writes it.
+    std::string text = fileBytes(userList());
+    size_t at = text.rfind("text/plain=winopen.desktop;");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, std::strlen("text/plain=winopen.desktop;"), "text/plain=kate.desktop;winopen.desktop;");
+    putFile(userList(), text);
+    shell::sync::Outcome o = shell::sync::release();
+    ASSERT_TRUE(o.ok) << o.why;
+    EXPECT_EQ(list().value("Added Associations", "text/plain"), "kate.desktop;");
+    EXPECT_EQ(fileBytes(userList()).find("winopen.desktop"), std::string::npos) << fileBytes(userList());
+}
+
+// A file the sync made and emptied again goes, no lock file stays beside
+// the desktop's files, and only a change is told as one.
+TEST_F(DesktopSyncTest, ClaimAndReleaseLeaveNoTraceBehind) {
+    fs::remove(userList());
+    extensions("DOC=forkopen.exe ^.DOC\n");
+    EXPECT_EQ(sync().claimed, std::vector<std::string>{"application/msword"});
+    EXPECT_TRUE(sync().claimed.empty());
+    ASSERT_TRUE(shell::sync::release().ok);
+    EXPECT_FALSE(fs::exists(userList()));
+    EXPECT_FALSE(fs::exists(root + "/home/forkopen/desktop-claims.list"));
+    for (const auto &e : fs::recursive_directory_iterator(root)) {
+        std::string name = e.path().filename();
+        EXPECT_FALSE(name.size() > 5 && name.substr(name.size() - 5) == ".lock" && name != "sync.lock") << e.path();
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << e.path();
+    }
+}
+
 // ------------------------------------------------------------ the opener's fallback
 
 TEST(DesktopEntryTest, ExecFieldCodesAsFileManagersExpandThem) {
@@ -415,8 +494,46 @@ TEST_F(DesktopSyncTest, TheOpenerStartsThePreviousDefaultForAFileWithoutCommand)
     EXPECT_NE(errors.find("No association for \".gz\" files"), std::string::npos) << errors;
 }
 
+// A script comes to the opener only because text/plain, a type it is a
+// kind of, was claimed: its suffix's command (its interpreter, say) is not
+// run, the editor the desktop had is.  And a previous default that would
+// start the opener again is refused, not started.
+TEST_F(DesktopSyncTest, TheOpenerNeverRunsAScriptNorStartsItself) {
+    if (!getenv("FORKOPEN_BUILD")) GTEST_SKIP() << "FORKOPEN_BUILD is not set";
+    recorder::Directory dir;
+    dir.addRecorder("editor");
+    dir.addRecorder("runner");
+    unsetenv("DISPLAY");
+    extensions("TXT=forkopen.exe ^.TXT\nPY=runner ^.PY\nSH=runner ^.SH\n");
+    sync();
+    std::string script = dir.path() + "/notes.py", shell = dir.path() + "/notes.sh";
+    putFile(script, "print('ran')\n");
+    putFile(shell, "echo ran\n");
+    for (const std::string &file : {script, shell}) {
+        auto [code, errors] = runTool("winopen", {file});
+        EXPECT_EQ(code, 0) << errors;
+    }
+    std::vector<recorder::Record> runs = dir.waitFor(2);
+    ASSERT_EQ(runs.size(), 2u);
+    for (const auto &r : runs) EXPECT_EQ(r.program, "editor") << (r.args.empty() ? "" : r.args.back());
+
+    putFile(apps("editor.desktop"), entry("Editor", dir.path() + "/winopen %F", "text/plain;"));
+    putFile(dir.path() + "/README", "words\n");
+    auto [code, errors] = runTool("winopen", {dir.path() + "/README"});
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(errors.find("starts winopen itself"), std::string::npos) << errors;
+}
+
 TEST_F(DesktopSyncTest, TheSwitchTurnsTheSyncOffAndWininiStartsIt) {
     if (!getenv("FORKOPEN_BUILD")) GTEST_SKIP() << "FORKOPEN_BUILD is not set";
+    // Turned off after a claim: what was claimed is given back.
+    extensions("DOC=forkopen.exe ^.DOC\n");
+    sync();
+    putFile(profilePath(), "[windows]\nDesktopSync=off\n[Extensions]\nDOC=forkopen.exe ^.DOC\n");
+    auto [offCode, offErrors] = runTool("winopen", {"--sync"});
+    EXPECT_EQ(offCode, 0);
+    EXPECT_NE(offErrors.find("every type it had claimed was given back"), std::string::npos) << offErrors;
+    EXPECT_EQ(fileBytes(userList()), kUserList);
     putFile(profilePath(), "[windows]\nDesktopSync=off\n[Extensions]\nDOC=forkopen.exe ^.DOC\n");
     auto [code, errors] = runTool("winopen", {"--sync"});
     EXPECT_EQ(code, 0);

@@ -46,6 +46,7 @@ inline const char kGlobs[] =
 
 inline const char kSubclasses[] =
     "application/x-shellscript application/x-executable\n"
+    "application/x-shellscript text/plain\n"
     "text/x-python application/x-executable\n"
     "text/x-readme text/plain\n";
 
