@@ -107,6 +107,7 @@ TEST(KeyFileTest, ALastLineWithoutItsBreakComesBackToTheByte) {
         f.set("Added Associations", "t/a", "winopen.desktop;");
         KeyFile again(f.text());
         EXPECT_EQ(again.value("Added Associations", "t/a"), "winopen.desktop;");
+        EXPECT_EQ(again.value("D", "t/a"), KeyFile(text).value("D", "t/a"));
         again.remove("Added Associations", "t/a");
         again.removeIfEmpty("Added Associations");
         EXPECT_EQ(again.text(), text);

@@ -169,7 +169,9 @@ KeyFile::It KeyFile::insertAfter(std::optional<It> line, std::string text, Kind 
     It at = line ? std::next(*line) : lines_.begin();
     Line l{kind, keep(std::move(text)), nl};
     if (line && (*line)->ending.empty()) {
-        (*line)->ending = "\n";
+        // A last line that ends in "\r" keeps it as its own: "\r\n" after
+        // it would read as a line break of two bytes.
+        (*line)->ending = (*line)->content.ends_with('\r') ? "\r\n" : "\n";
         l.ending = {};
     }
     stale_ = true;
@@ -181,7 +183,10 @@ KeyFile::It KeyFile::insertAfter(std::optional<It> line, std::string text, Kind 
 void KeyFile::cut(It line) {
     if (line->ending.empty() && line != lines_.begin()) {
         It before = std::prev(line);
-        if (!before->ending.empty() && before->ending.back() == '\n') before->ending.remove_suffix(1);
+        if (before->content.ends_with('\r') && before->ending == "\r\n")
+            before->ending = {};
+        else if (before->ending.ends_with('\n'))
+            before->ending.remove_suffix(1);
     }
     lines_.erase(line);
     stale_ = true;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,10 +114,11 @@ std::string lowerCase(const std::string &text) { return mapped(text, lowerOf); }
 std::string upperCase(const std::string &text) { return mapped(text, upperOf); }
 
 bool validType(std::string_view type) {
-    auto part = [](std::string_view p) {
-        if (p.empty() || p.size() > 127 || !std::isalnum(static_cast<unsigned char>(p.front()))) return false;
-        for (unsigned char c : p)
-            if (!std::isalnum(c) && !std::strchr("!#$&-^_.+", c)) return false;
+    auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    auto part = [&](std::string_view p) {
+        if (p.empty() || p.size() > 127 || !alnum(p.front())) return false;
+        for (char c : p)
+            if (!alnum(c) && std::string_view("!#$&-^_.+").find(c) == std::string_view::npos) return false;
         return true;
     };
     size_t slash = type.find('/');
@@ -162,13 +162,15 @@ Database Database::load(std::string &problem) {
         }
         hidden.insert(deleted.begin(), deleted.end());
         std::string child, parent;
-        for (std::string_view line : linesOf(desktop_file::textOf(dir + "/subclasses", problem)))
+        std::string subclasses = desktop_file::textOf(dir + "/subclasses", problem);
+        for (std::string_view line : linesOf(subclasses))
             if (pairOf(line, child, parent)) {
                 auto &list = db.parents_[child];
                 if (std::find(list.begin(), list.end(), parent) == list.end()) list.push_back(parent);
             }
         std::string alias, type;
-        for (std::string_view line : linesOf(desktop_file::textOf(dir + "/aliases", problem)))
+        std::string aliases = desktop_file::textOf(dir + "/aliases", problem);
+        for (std::string_view line : linesOf(aliases))
             if (pairOf(line, alias, type) && db.aliases_.emplace(alias, type).second) db.aliasesOf_[type].push_back(alias);
     }
     db.index();
