@@ -63,10 +63,6 @@ constexpr std::chrono::seconds kSyncWait{20};
 
 bool blank(const std::string &s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
-bool contains(const std::vector<std::string> &list, const std::string &item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 // A file as read, and what the plan makes of it.
 struct Edit {
     desktop_file::Text before;
@@ -87,7 +83,10 @@ public:
         }
         return it->second.after;
     }
-    bool existed(const std::string &path) { return file(path), edits_.at(path).before.exists; }
+    bool existed(const std::string &path) {
+        file(path);
+        return edits_.at(path).before.exists;
+    }
     // Refuses a file it could not read, and refuses to write a damaged
     // one: the desktop ignores all of it, and our lines in it would be
     // ignored with the rest.
@@ -208,9 +207,16 @@ struct Sync {
     const mimeapps::Lists &lists;
     Plan plan;
     KeyFile record;
-    std::vector<std::string> writable = mimeapps::writableFiles();
-
-    bool ours(const std::string &path) const { return contains(writable, path); }
+    // The files a sync may write: the user's mimeapps.list and the user's
+    // desktop-specific ones (of any desktop, for a claim made under
+    // another $XDG_CURRENT_DESKTOP), never a path the record merely names.
+    bool ours(const std::string &path) const {
+        std::string dir = xdg::configHome() + "/", suffix = "-mimeapps.list";
+        if (path == mimeapps::userFile()) return true;
+        if (path.rfind(dir, 0) != 0 || path.size() <= dir.size() + suffix.size()) return false;
+        std::string name = path.substr(dir.size());
+        return name.find('/') == std::string::npos && name.ends_with(suffix) && name[0] != '.';
+    }
 
     // Sets a mimeapps.list line, noting the group (and the file) if we are
     // the ones adding it.
