@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -39,7 +40,7 @@ struct Outcome {
 // after limit; with killAfter it is sent SIGKILL at that instant instead.
 Outcome runWinopen(const std::vector<std::string> &args, const std::string &cwd,
                const std::vector<std::pair<const char *, const char *>> &env = {},
-               std::chrono::microseconds killAfter = std::chrono::microseconds::max(),
+               std::optional<std::chrono::microseconds> killAfter = std::nullopt,
                std::chrono::seconds limit = std::chrono::seconds(20)) {
     std::string binary = std::string(getenv("FORKOPEN_BUILD")) + "/winopen";
     int pipeFds[2];
@@ -62,8 +63,8 @@ Outcome runWinopen(const std::vector<std::string> &args, const std::string &cwd,
     close(pipeFds[1]);
     Outcome r;
     auto deadline = start + limit;
-    bool kill = killAfter != std::chrono::microseconds::max();
-    auto killAt = start + killAfter;
+    bool kill = killAfter.has_value();
+    auto killAt = start + killAfter.value_or(std::chrono::microseconds(0));
     for (;;) {
         auto until = kill && killAt < deadline ? killAt : deadline;
         int wait = int(std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
