@@ -39,8 +39,9 @@ printf '# my choices\n[Default Applications]\ntext/plain=texteditor.desktop\nima
   >"$XDG_CONFIG_HOME/mimeapps.list"
 cp "$XDG_CONFIG_HOME/mimeapps.list" "$E2E_TMP/mimeapps.before"
 
-# edit SUFFIX PROGRAMS KEY: the dialog from the intro screen's system menu,
-# both fields typed, the button pressed with Alt+KEY, ended with OK.
+# edit SUFFIX PROGRAMS KEY [THEN]: the dialog from the intro screen's system menu,
+# both fields typed, the button pressed with Alt+KEY, the function THEN run (it sees the
+# dialog's $pid and $id), ended with OK.
 edit() {
   forkopen &
   local pid=$! id dialog
@@ -49,6 +50,7 @@ edit() {
   xdotool type --delay 20 "$1"
   [[ -n "$2" ]] && xdotool type --delay 20 " $2"
   send_keys "$dialog" "alt+$3"
+  [[ -z "${4:-}" ]] || "$4"
   send_keys "$dialog" alt+o
   wait_gone "$dialog"
   send_keys "$id" alt+F4
@@ -144,29 +146,22 @@ for suffix in py sh pl desktop; do winini delete Extensions "$suffix" 2>/dev/nul
 
 # A suffix whose files are programs is stored but left alone, and the user
 # is told so: beside the dialog in one box, from a script on standard error.
-forkopen &
-pid=$!
-id=$(wait_window forkopen)
-dialog=$(open_associate "$id")
-xdotool type --delay 20 "sh alpha beta"
-send_keys "$dialog" alt+a
-# The sync's box: a window of the opener's, not of forkopen's.
-box=""
-for ((i = 0; i < 200; i++)); do
-  for w in $(xdotool search --onlyvisible --class forkopen 2>/dev/null); do
-    [[ $(xdotool getwindowpid "$w" 2>/dev/null) != "$pid" ]] && box=$w
+# left_alone_box: answers the sync's box, a window of the opener's, not of forkopen's ($pid).
+left_alone_box() {
+  local box="" i w
+  for ((i = 0; i < 200; i++)); do
+    for w in $(xdotool search --onlyvisible --class forkopen 2>/dev/null); do
+      [[ $(xdotool getwindowpid "$w" 2>/dev/null) != "$pid" ]] && box=$w
+    done
+    [[ -n "$box" ]] && break
+    sleep 0.05
   done
-  [[ -n "$box" ]] && break
-  sleep 0.05
-done
-[[ -n "$box" ]] || { screenshot /tmp/sync-nobox.png; fail "no box told that .sh was left alone"; }
-screenshot "$E2E_TMP/left-alone.png"
-send_keys "$box" Return
-wait_gone "$box"
-send_keys "$dialog" alt+o
-wait_gone "$dialog"
-send_keys "$id" alt+F4
-wait_exit "$pid" || fail "forkopen ended with $?"
+  [[ -n "$box" ]] || fail "no box told that .sh was left alone"
+  screenshot "$E2E_TMP/left-alone.png"
+  send_keys "$box" Return
+  wait_gone "$box"
+}
+edit sh "alpha beta" a left_alone_box
 [[ $(xdg-mime query default application/x-shellscript) == "$shell_default" ]] || fail "application/x-shellscript was claimed"
 grep -q "x-shellscript=.*winopen" "$XDG_CONFIG_HOME/mimeapps.list" && fail "mimeapps.list gives application/x-shellscript to the opener"
 winini delete forkopen SH
