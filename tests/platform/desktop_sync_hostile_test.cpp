@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -204,6 +205,40 @@ TEST_F(HostileTreeTest, EveryHostileFileIsRefusedInBoundedTimeAndMemoryWithAMess
             }
         }
     }
+}
+
+// A sync held up by another waits its turn, and of any number of syncs
+// started meanwhile only that one waits: the others give way to it at once,
+// since it reads everything afresh when its turn comes.  (Five changes in a
+// row once left six syncs queued behind a hung one.)
+TEST_F(HostileTreeTest, OneSyncWaitsAndTheOthersGiveWayToIt) {
+    extensions("DOC=forkopen.exe ^.DOC\n");
+    std::string dir = root + "/home/forkopen";
+    fs::create_directories(dir);
+    int running = open((dir + "/sync.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(running, LOCK_EX), 0);
+    Outcome waiting;
+    std::thread first([&] { waiting = runWinopen({"--sync"}, cwd); });
+    // The first takes its place in the queue: the folder's lock.
+    int queue = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (flock(queue, LOCK_EX | LOCK_NB) == 0 && Clock::now() < deadline) {
+        flock(queue, LOCK_UN);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int i = 0; i < 3; i++) {
+        Outcome later = runWinopen({"--sync"}, cwd);
+        EXPECT_EQ(later.code, 0) << later.errors;
+        EXPECT_NE(later.errors.find("another desktop sync is waiting to run"), std::string::npos) << later.errors;
+        EXPECT_LT(later.seconds, 2);
+    }
+    EXPECT_EQ(fileBytes(userList()), kUserList) << "a sync ran while another held the lock";
+    flock(running, LOCK_UN);
+    first.join();
+    EXPECT_EQ(waiting.code, 0) << waiting.errors;
+    EXPECT_EQ(list().value("Default Applications", "application/msword"), "winopen.desktop;");
+    close(queue);
+    close(running);
 }
 
 // Every claimed type's two lines give the opener first; every other type of
