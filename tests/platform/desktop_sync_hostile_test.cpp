@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/desktop_tree.h"
+#include "recorder.h"
 
 namespace {
 
@@ -239,6 +240,35 @@ TEST_F(HostileTreeTest, OneSyncWaitsAndTheOthersGiveWayToIt) {
     EXPECT_EQ(list().value("Default Applications", "application/msword"), "winopen.desktop;");
     close(queue);
     close(running);
+}
+
+// GLib writes mimeapps.list without any lock: a "gio mime" choice made
+// while a sync runs must never leave a claimed type without a default, nor
+// the opener behind after the release.
+TEST_F(HostileTreeTest, AGioWriteRacingASyncLeavesTheClaimsWhole) {
+    if (system("command -v gio >/dev/null") != 0) GTEST_SKIP() << "gio is not installed";
+    // GLib takes a handler only when its program is there.
+    recorder::Directory programs;
+    programs.addRecorder("writer");
+    extensions("DOC=forkopen.exe ^.DOC\nTXT=forkopen.exe ^.TXT\n");
+    std::string record = root + "/home/forkopen/desktop-claims.list";
+    for (int round = 0; round < 40; round++) {
+        std::thread sync([&] { runWinopen({round % 2 ? "--release" : "--sync"}, cwd); });
+        int chose = system("gio mime application/msword writer.desktop >/dev/null 2>&1");
+        sync.join();
+        ASSERT_EQ(chose, 0);
+        Outcome after = runWinopen({"--sync"}, cwd);
+        ASSERT_EQ(after.code, 0) << after.errors;
+        KeyFile claims(fileBytes(record)), now = list();
+        for (const std::string &type : claims.groups()) {
+            if (!claims.value(type, "DefaultFile")) continue;
+            EXPECT_FALSE(claims.value(type, "State")) << "round " << round << ": " << type;
+            EXPECT_TRUE(now.value("Default Applications", type)) << "round " << round << ": " << type << " has no default";
+        }
+    }
+    ASSERT_EQ(runWinopen({"--release"}, cwd).code, 0);
+    EXPECT_EQ(fileBytes(userList()).find("winopen.desktop"), std::string::npos) << fileBytes(userList());
+    EXPECT_EQ(list().value("Default Applications", "text/plain"), "editor.desktop");
 }
 
 // Every claimed type's two lines give the opener first; every other type of

@@ -105,7 +105,9 @@ public:
         }
         return true;
     }
-    bool apply(const std::set<std::string> &removable, std::string &why) const;
+    // Writes every changed file; on a failure puts back those written
+    // before it.  undone tells whether all of them could be.
+    bool apply(const std::set<std::string> &removable, std::string &why, bool &undone) const;
     bool emptied(const std::string &path) const {
         auto it = edits_.find(path);
         return it != edits_.end() && it->second.after.text().empty();
@@ -129,8 +131,9 @@ std::string writeOver(const std::string &path, const desktop_file::Text &expecte
     return desktop_file::write(path, text, existed);
 }
 
-bool Plan::apply(const std::set<std::string> &removable, std::string &why) const {
+bool Plan::apply(const std::set<std::string> &removable, std::string &why, bool &undone) const {
     std::vector<std::string> done;
+    undone = true;
     for (const std::string &path : order_) {
         const Edit &e = edits_.at(path);
         if (e.before.text == e.after.text()) continue;
@@ -145,6 +148,7 @@ bool Plan::apply(const std::set<std::string> &removable, std::string &why) const
                                     d.after.text(), ""};
             std::string undo = writeOver(*it, ours, d.before.text, d.before.exists);
             if (!undo.empty()) why += "; and could not put back " + *it + ": " + undo;
+            undone = undone && undo.empty();
         }
         return false;
     }
@@ -540,12 +544,14 @@ Outcome bringInLine(const std::vector<std::string> &suffixes) {
         desktop_file::write(recordFile(), recordBefore.text, false);
         return out;
     }
-    if (!s.plan.apply(removable, out.why)) {
+    bool undone = true;
+    if (!s.plan.apply(removable, out.why, undone)) {
         std::string undo;
         if (packageChanged && !package::install(packageBefore, undo)) out.why += "; " + undo;
-        // Back to the record as it was; should even that fail, the
-        // journal is true to the files and the next sync settles it.
-        desktop_file::write(recordFile(), recordBefore.text, false);
+        // Back to the record as it was, when the files are; a file that
+        // could not be put back (another program wrote it meanwhile) is
+        // still named by the journal, and the next sync settles it.
+        if (undone) desktop_file::write(recordFile(), recordBefore.text, false);
         return out;
     }
     if (s.record.text() != journal) {
