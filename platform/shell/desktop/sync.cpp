@@ -239,19 +239,38 @@ std::string withOpener(const std::optional<std::string> &before) {
     return std::string(kOpener) + ";" + before.value_or("");
 }
 
-// The list without the opener, wherever in it the desktop moved it.
+// The list without the opener, wherever in it the desktop moved it, and
+// every other byte of it as it was; empty when nothing else is in it.
 std::string withoutOpener(const std::string &list) {
+    std::vector<std::string> kept;
+    for (size_t start = 0;;) {
+        size_t semi = list.find(';', start);
+        std::string piece = list.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        if (splitList(piece) != std::vector<std::string>{kOpener}) kept.push_back(piece);
+        if (semi == std::string::npos) break;
+        start = semi + 1;
+    }
     std::string out;
-    for (const std::string &id : splitList(list))
-        if (id != kOpener) out += id + ";";
-    return out;
+    for (size_t i = 0; i < kept.size(); i++) out += (i ? ";" : "") + kept[i];
+    return splitList(out).empty() ? "" : out;
+}
+
+// A line as it was before a claim, less any opener in it: one left there by
+// another program's stale copy of the file (GLib writes without a lock) is
+// no choice of the user's, and must not come back on release.
+std::optional<std::string> lineBefore(const std::optional<std::string> &line) {
+    if (!line) return line;
+    std::vector<std::string> ids = splitList(*line);
+    if (std::find(ids.begin(), ids.end(), kOpener) == ids.end()) return line;
+    std::string rest = withoutOpener(*line);
+    return rest.empty() ? std::nullopt : std::optional<std::string>(rest);
 }
 
 void claim(Sync &s, const std::string &type, const Wanted &w) {
     std::string defaults = s.lists.fileDecidingDefault(type);
     std::string user = mimeapps::userFile();
-    auto oldDefault = s.plan.file(defaults).value(mimeapps::kDefaults, type);
-    auto oldAdded = s.plan.file(user).value(mimeapps::kAdded, type);
+    auto oldDefault = lineBefore(s.plan.file(defaults).value(mimeapps::kDefaults, type));
+    auto oldAdded = lineBefore(s.plan.file(user).value(mimeapps::kAdded, type));
     s.record.set(type, kDefaultFile, defaults);
     if (oldDefault) s.record.set(type, kDefault, *oldDefault);
     if (oldAdded) s.record.set(type, kAdded, *oldAdded);
