@@ -254,7 +254,7 @@ NativeId WaylandBackend::create(int x, int y, int w, int h, const std::string &t
     NativeWindow &nw = windows_[id];
     nw.id = id;
     nw.x = x, nw.y = y, nw.w = w < 1 ? 1 : w, nw.h = h < 1 ? 1 : h;
-    nw.title = validUtf8(title);
+    nw.title = kernel::utf8Sanitise(title);
     nw.surface = wl_compositor_create_surface(compositor_);
     wl_proxy_set_user_data((wl_proxy *)nw.surface, this);
     if (scale120_ > 120 && viewporter_)
@@ -469,7 +469,7 @@ bool WaylandBackend::dragMove(NativeId id) {
 void WaylandBackend::setTitle(NativeId id, const std::string &title) {
     NativeWindow *w = find(id);
     if (!w) return;
-    w->title = validUtf8(title);
+    w->title = kernel::utf8Sanitise(title);
     if (w->toplevel) xdg_toplevel_set_title(w->toplevel, w->title.c_str());
 }
 

@@ -15,7 +15,7 @@
 #include "display.h"
 #include "wayland_libs.h"
 #include "x11_keys.h"
-#include "x11_text.h"
+#include "kernel/utf8.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -31,8 +31,7 @@ struct zxdg_output_v1;
 
 namespace display::wayland {
 
-// Keysyms and text are X's names, which xkbcommon and Wayland share.
-using x11::validUtf8;
+// Keysyms are X's names, which xkbcommon and Wayland share.
 using x11::vkForKeysym;
 
 // What an output says of itself: its mode in its own pixels, its scale as

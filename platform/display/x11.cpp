@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/utf8.h"
 #include "x11_text.h"
 
 namespace display {
@@ -347,7 +348,7 @@ void X11Backend::move(NativeId id, int x, int y, int width, int height) {
 void X11Backend::setTitle(NativeId id, const std::string &title) {
     NativeWindow *w = find(id);
     if (!w) return;
-    std::string old = latin1(title), utf8 = validUtf8(title);
+    std::string old = latin1(title), utf8 = kernel::utf8Sanitise(title);
     for (Atom name : {(Atom)XA_WM_NAME, (Atom)XA_WM_ICON_NAME})
         XChangeProperty(dpy_, w->xid, name, XA_STRING, 8, PropModeReplace,
                         (const unsigned char *)old.data(), (int)old.size());

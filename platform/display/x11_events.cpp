@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "x11_keys.h"
-#include "x11_text.h"
+#include "kernel/utf8.h"
 
 namespace display::x11 {
 
@@ -254,7 +254,7 @@ void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
             int n = Xutf8LookupString(w.ic, &key, buf, sizeof buf, nullptr, &status);
             if (n > 0 && (status == XLookupChars || status == XLookupBoth)) text.assign(buf, n);
         } else if (unsigned cp = codepointForKeysym(sym)) {
-            appendUtf8(text, cp);
+            kernel::utf8Append(text, cp);
         }
         // Return, Tab, Escape and the like type no text.
         bool printable = !text.empty() && text.size() < sizeof e.text;

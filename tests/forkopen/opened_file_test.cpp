@@ -122,6 +122,8 @@ TEST(ParseOpenedFile, CutsALongBaseNameAtACharacterBoundary)
         {Repeat("\xF0\x9F\x93\x84", 8) + ".txt", Repeat("\xF0\x9F\x93\x84", 6)},
         // A byte that is no UTF-8 is a character of its own: no cut inside.
         {std::string(30, '\xA9') + ".txt", std::string(27, '\xA9')},
+        // An overlong form is three characters, as it is drawn: the cut keeps its first.
+        {std::string(26, 'a') + "\xE0\x80\xAF" + "x.txt", std::string(26, 'a') + "\xE0"},
     };
     for (const LongTitleCase &c : cases) {
         SCOPED_TRACE(c.baseName);
