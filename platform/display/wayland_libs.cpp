@@ -5,7 +5,7 @@
 #include <errno.h>
 #include <stdio.h>
 
-#include "library.h"
+#include "kernel/library.h"
 
 namespace display::wayland {
 

@@ -15,7 +15,7 @@
 #include <map>
 #include <set>
 
-#include "library.h"
+#include "kernel/library.h"
 #include "x11_scroll.h"
 
 namespace display::x11 {

@@ -1,7 +1,7 @@
 // Opens libX11 for the X11 backend (see x11_lib.h).
 #include "x11_lib.h"
 
-#include "library.h"
+#include "kernel/library.h"
 
 namespace display::x11 {
 
