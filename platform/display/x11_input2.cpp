@@ -92,7 +92,7 @@ void X11Backend::startInput2() {
     if (!XQueryExtension(dpy_, "XInputExtension", &opcode, &firstEvent, &firstError)) return;
     std::unique_ptr<Input2, Input2Deleter> in(new Input2);
     std::string why;  // without libXi the wheel keeps its whole notches
-    in->library = openLibrary("libXi.so.6", RTLD_LAZY | RTLD_LOCAL,
+    in->library = kernel::openLibrary("libXi.so.6", RTLD_LAZY | RTLD_LOCAL,
                               {{"XIQueryVersion", &in->queryVersion},
                                {"XISelectEvents", &in->selectEvents},
                                {"XIQueryDevice", &in->queryDevice},
