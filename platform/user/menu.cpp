@@ -9,7 +9,7 @@
 #include "gdi/painter.h"
 #include "kernel/handles.h"
 #include "look.h"
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 namespace {

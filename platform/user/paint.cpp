@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "gdi/dc.h"
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 namespace {

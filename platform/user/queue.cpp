@@ -5,7 +5,7 @@
 // both.
 #include <deque>
 
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 namespace {
