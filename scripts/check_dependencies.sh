@@ -26,8 +26,8 @@ build=${1:-build}
 user_objects=$build/platform/CMakeFiles/platform.dir/user
 program_objects=$build/forkopen_program/CMakeFiles/forkopen_program.dir
 
-core="window class window_words queue paint focus procs look cursor nonclient scrollbar"
-below_menus="$core input message nonclient_track scrollbar_track"
+core="window class window_words messages paint focus procs look cursor nonclient scrollbar"
+below_menus="$core input loop nonclient_track scrollbar_track"
 
 broken=0
 
