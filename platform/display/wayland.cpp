@@ -531,22 +531,3 @@ void WaylandBackend::present(NativeId id, const Pixels &p, const Rect &dirty) {
 }
 
 }  // namespace display::wayland
-
-// The module's one entry: forkopen opens this library only on Wayland, so
-// a start on X11 loads none of libwayland or xkbcommon.
-extern "C" __attribute__((visibility("default"))) display::Backend *
-forkopen_open_wayland(std::string *error) {
-    const char *name = getenv("WAYLAND_DISPLAY");
-    wl_display *dpy = wl_display_connect(nullptr);
-    if (!dpy) {
-        *error = std::string("cannot connect to the Wayland compositor ") +
-                 (name && *name ? name : "wayland-0");
-        return nullptr;
-    }
-    auto *backend = new display::wayland::WaylandBackend(dpy);
-    if (!backend->setUp(*error)) {
-        delete backend;
-        return nullptr;
-    }
-    return backend;
-}
