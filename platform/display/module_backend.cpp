@@ -4,7 +4,8 @@
 #include "module_backend.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "module_event.h"
 
 namespace display {
 namespace {
@@ -62,15 +63,7 @@ public:
     bool nextEvent(Event &event, int timeoutMs) override {
         forkopen_event c{};
         if (!t_.next_event(b_, &c, timeoutMs)) return false;
-        event.kind = static_cast<EventKind>(c.kind);
-        event.window = c.window;
-        event.x = c.x, event.y = c.y;
-        event.button = c.button;
-        event.delta = c.delta;
-        event.vk = c.vk, event.mods = c.mods;
-        memcpy(event.text, c.text, sizeof event.text);
-        event.time = c.time;
-        event.rootX = c.root_x, event.rootY = c.root_y;
+        event = fromModuleEvent(c);
         return true;
     }
     uint32_t now() override { return t_.now(b_); }

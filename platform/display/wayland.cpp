@@ -274,7 +274,7 @@ void WaylandBackend::destroy(NativeId id) {
     if (pointerWindow_ == id) pointerWindow_ = 0;
     if (serialWindow_ == id) serialWindow_ = 0;
     windows_.erase(id);
-    std::erase_if(queue_, [id](const Event &e) { return e.window == id; });
+    events_.removeIf([id](const Event &e) { return e.window == id; });
     wl_display_flush(dpy_);
 }
 
@@ -386,7 +386,7 @@ void WaylandBackend::configured(NativeWindow &w, uint32_t serial) {
         w.waiting = nullptr;
         commit(w, b, {0, 0, b->width, b->height});
     } else {
-        push(EventKind::Expose, w.id);
+        events_.push(EventKind::Expose, w.id);
     }
     if (w.toplevel) activateFromLauncher(w);
 }
@@ -396,11 +396,13 @@ void WaylandBackend::toplevelState(NativeWindow &w, bool activated) {
     // active again is one the user brought back.
     if (activated && w.iconic) {
         w.iconic = false;
-        push(EventKind::Restored, w.id);
+        events_.push(EventKind::Restored, w.id);
     }
 }
 
-void WaylandBackend::closeRequested(NativeWindow &w) { push(EventKind::CloseRequest, w.id); }
+void WaylandBackend::closeRequested(NativeWindow &w) {
+    events_.push(EventKind::CloseRequest, w.id);
+}
 
 // The compositor closed the menu (a click on another client): to the
 // layer that is a click outside the menu, which closes it.
@@ -408,8 +410,8 @@ void WaylandBackend::popupDone(NativeWindow &w) {
     Event e;
     e.button = 1;
     e.x = e.y = e.rootX = e.rootY = -32768;
-    push(EventKind::ButtonDown, w.id, &e);
-    push(EventKind::ButtonUp, w.id, &e);
+    events_.push(EventKind::ButtonDown, w.id, &e);
+    events_.push(EventKind::ButtonUp, w.id, &e);
 }
 
 // Maps the window: its role goes to the compositor, which answers with a

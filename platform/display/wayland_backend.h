@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display.h"
+#include "event_queue.h"
 #include "wayland_libs.h"
 #include "x11_keys.h"
 #include "kernel/utf8.h"
@@ -104,7 +105,7 @@ public:
     void setCursor(NativeId id, Cursor cursor) override;
     void present(NativeId id, const Pixels &pixels, const Rect &dirty) override;
     bool nextEvent(Event &event, int timeoutMs) override;
-    uint32_t now() override;
+    uint32_t now() override { return monotonicMs(); }
     std::string clipboardText() override;
     void setClipboardText(const std::string &text) override;
 
@@ -146,7 +147,6 @@ private:
     void activateFromLauncher(NativeWindow &w);
     Buffer *freeBuffer(NativeWindow &w, int width, int height);
     void commit(NativeWindow &w, Buffer *b, const Rect &damage);
-    void push(EventKind kind, NativeId id, const Event *from = nullptr);
     void pushPointer(EventKind kind, unsigned button, int delta = 0);
     void dispatch(int timeoutMs);
     void fail();
@@ -184,7 +184,7 @@ private:
 
     std::map<NativeId, NativeWindow> windows_;
     NativeId next_ = 1;
-    std::deque<Event> queue_;
+    EventQueue events_;
     std::string activationToken_;  // from the launcher that started us, used once
 
     // Input.  The serial of the last press is what a grab, a move and the

@@ -5,9 +5,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "backend_module.h"
+#include "module_event.h"
 #include "wayland_backend.h"
 
 namespace display::wayland {
@@ -22,20 +22,6 @@ struct ModuleBackend {
 };
 
 WaylandBackend &of(forkopen_backend *b) { return reinterpret_cast<ModuleBackend *>(b)->backend; }
-
-forkopen_event toC(const Event &e) {
-    forkopen_event c{};
-    c.kind = static_cast<int>(e.kind);
-    c.window = e.window;
-    c.x = e.x, c.y = e.y;
-    c.button = e.button;
-    c.delta = e.delta;
-    c.vk = e.vk, c.mods = e.mods;
-    memcpy(c.text, e.text, sizeof c.text);
-    c.time = e.time;
-    c.root_x = e.rootX, c.root_y = e.rootY;
-    return c;
-}
 
 const forkopen_backend_table table = {
     [](forkopen_backend *b) { delete reinterpret_cast<ModuleBackend *>(b); },
@@ -78,7 +64,7 @@ const forkopen_backend_table table = {
     [](forkopen_backend *b, forkopen_event *event, int timeoutMs) {
         Event e;
         if (!of(b).nextEvent(e, timeoutMs)) return 0;
-        *event = toC(e);
+        *event = toModuleEvent(e);
         return 1;
     },
     [](forkopen_backend *b) { return of(b).now(); },

@@ -236,7 +236,7 @@ void X11Backend::destroy(NativeId id) {
     }
     XDestroyWindow(dpy_, w->xid);
     windows_.erase(id);
-    std::erase_if(queue_, [id](const Event &e) { return e.window == id; });
+    events_.removeIf([id](const Event &e) { return e.window == id; });
     XFlush(dpy_);
 }
 
@@ -280,7 +280,7 @@ void X11Backend::map(NativeId id, bool iconic) {
 void X11Backend::takeFocus(Window xid) {
     focusRequest_ = NextRequest(dpy_);
     XSetInputFocus(dpy_, xid, RevertToParent, CurrentTime);
-    std::erase_if(queue_, [](const Event &e) { return e.kind == kFocusIn; });
+    events_.removeIf([](const Event &e) { return e.kind == kFocusIn; });
 }
 
 bool X11Backend::staleFocus(const XFocusChangeEvent &f) const {

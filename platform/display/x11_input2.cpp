@@ -134,7 +134,7 @@ void X11Backend::translateInput2(XEvent &xev) {
             if (int delta = smoothTurn(dpy_, *input2_, d)) {
                 Event turn = e;
                 turn.delta = delta;
-                push(EventKind::Wheel, (NativeId)w->xid, &turn);
+                events_.push(EventKind::Wheel, (NativeId)w->xid, &turn);
             }
             translatePointer(*w, MotionNotify, 0, e);
         } else if (!isCopy(*input2_, d)) {
