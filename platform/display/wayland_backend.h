@@ -15,7 +15,7 @@
 #include "display.h"
 #include "event_queue.h"
 #include "wayland_libs.h"
-#include "x11_keys.h"
+#include "keysyms.h"
 #include "kernel/utf8.h"
 
 struct xdg_wm_base;

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "x11_keys.h"
+#include "keysyms.h"
 #include "kernel/utf8.h"
 
 namespace display::x11 {

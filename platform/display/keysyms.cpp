@@ -1,6 +1,6 @@
 // The keysym table: X names keys by the symbol on them, the program by the
 // virtual-key codes of its own platform.
-#include "x11_keys.h"
+#include "keysyms.h"
 
 #include <windows.h>
 #include <X11/keysym.h>
