@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <X11/keysym.h>
 
-namespace display::x11 {
+namespace display::keysyms {
 
 namespace {
 
@@ -65,4 +65,4 @@ unsigned codepointForKeysym(unsigned long keysym) {
     return 0;
 }
 
-}  // namespace display::x11
+}  // namespace display::keysyms

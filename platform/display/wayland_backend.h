@@ -32,8 +32,7 @@ struct zxdg_output_v1;
 
 namespace display::wayland {
 
-// Keysyms are X's names, which xkbcommon and Wayland share.
-using x11::vkForKeysym;
+using keysyms::vkForKeysym;
 
 // What an output says of itself: its mode in its own pixels, its scale as
 // a whole number, its rotation and, through xdg-output, its size on the

@@ -213,8 +213,8 @@ void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
     KeySym sym = NoSymbol;
     XLookupString(&key, latin, sizeof latin, &sym, nullptr);
     // A shifted symbol without a code of its own ('!') is its key's ('1').
-    e.vk = vkForKeysym(sym);
-    if (!e.vk) e.vk = vkForKeysym(XLookupKeysym(&key, 0));
+    e.vk = keysyms::vkForKeysym(sym);
+    if (!e.vk) e.vk = keysyms::vkForKeysym(XLookupKeysym(&key, 0));
     bool down = key.type == KeyPress;
     if (down && !(e.mods & (ModCtrl | ModAlt))) {
         std::string text;
@@ -223,7 +223,7 @@ void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
             Status status = 0;
             int n = Xutf8LookupString(w.ic, &key, buf, sizeof buf, nullptr, &status);
             if (n > 0 && (status == XLookupChars || status == XLookupBoth)) text.assign(buf, n);
-        } else if (unsigned cp = codepointForKeysym(sym)) {
+        } else if (unsigned cp = keysyms::codepointForKeysym(sym)) {
             kernel::utf8Append(text, cp);
         }
         // Return, Tab, Escape and the like type no text.
