@@ -18,8 +18,13 @@
 // path is often longer than 143 characters here, and a cut path would make
 // the launch open the wrong file.
 #define COMMAND_SIZE 4096
-#define TITLE_SIZE 40
-#define PROGRAM_TEXT_SIZE 300
+// The title shows at most TITLE_CHARS characters of the base name, of up
+// to four bytes each, after our short name and its separator.
+#define TITLE_CHARS 27
+#define TITLE_SIZE (sizeof(SHORT_NAME " -- ") - 1 + 4 * TITLE_CHARS + 1)
+// Sixteen names of the longest path each: a hand-written list of long
+// paths must reach its sixteenth name whole, as the dialog shows it.
+#define PROGRAM_TEXT_SIZE (MAX_PROGRAMS * COMMAND_SIZE)
 #define OPTION_SIZE 20
 #define HELP_LINE_SIZE 80
 
@@ -66,6 +71,12 @@ extern BOOL launchFailed;
 extern WORD buttonWidth;
 extern WORD windowWidth;
 extern WORD windowHeight;
+// A screen too low for the whole column gets shorter buttons, down to one
+// line each, and then a column that scrolls: shownButtons of them at a
+// time, from firstShownButton on.
+extern WORD buttonHeight;
+extern WORD shownButtons;
+extern int16_t firstShownButton;
 extern WORD cxChar;
 extern WORD cyLine;
 extern WORD screenWidth;

@@ -53,6 +53,62 @@ static void MeasureButtons(HWND window)
     ReleaseDC(window, dc);
 }
 
+// The column's step and the window's height.  A screen of at least
+// (programCount + 2) two-line steps holds the whole column as it always
+// has.  A lower one gets shorter steps, with half a step above and below
+// the column, down to one line, which still holds a label; below that the
+// column scrolls, shownButtons at a time, so that no button is out of reach.
+void SizeMenu(void)
+{
+    int16_t screen = (int16_t)GetSystemMetrics(SM_CYSCREEN);
+    int16_t frame = (int16_t)(GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYBORDER));
+    int16_t step;
+    int16_t shown = (int16_t)programCount;
+
+    buttonHeight = (WORD)(2 * cyLine);
+    windowHeight = (WORD)((programCount + 2) * buttonHeight);
+    if (programCount > 0 && (int16_t)windowHeight > screen) {
+        step = (int16_t)((screen - frame) / (programCount + 1));
+        if (step < (int16_t)cyLine) {
+            step = (int16_t)cyLine;
+            shown = (int16_t)((screen - frame) / step - 1);
+            if (shown < 1)
+                shown = 1;
+        }
+        buttonHeight = (WORD)step;
+        windowHeight = (WORD)(frame + (shown + 1) * step);
+    }
+    shownButtons = (WORD)shown;
+    if (firstShownButton > programCount - shownButtons)
+        firstShownButton = (int16_t)(programCount - shownButtons);
+    if (firstShownButton < 0)
+        firstShownButton = 0;
+}
+
+// Puts every button at its place in the column, as far as it is scrolled.
+static void LayOutButtons(void)
+{
+    for (WORD j = 0; j < programCount; j++)
+        MoveWindow(buttons[j].button, (WORD)(windowWidth - buttonWidth) / 2,
+                   (int16_t)((j - firstShownButton) * buttonHeight + buttonHeight / 2), buttonWidth,
+                   buttonHeight, TRUE);
+}
+
+// A column that scrolls brings the button that takes the focus into view.
+void ScrollToButton(int16_t slot)
+{
+    int16_t first = firstShownButton;
+
+    if (slot < first)
+        first = slot;
+    else if (slot >= first + (int16_t)shownButtons)
+        first = (int16_t)(slot - shownButtons + 1);
+    if (first == firstShownButton)
+        return;
+    firstShownButton = first;
+    LayOutButtons();
+}
+
 static void CreateButton(HWND window, WORD j)
 {
     char labelBuffer[PROGRAM_TEXT_SIZE];
@@ -69,9 +125,9 @@ static void CreateButton(HWND window, WORD j)
     }
 
     b = CreateWindow("button", text, WS_CHILD | (j == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                     (WORD)(windowWidth - buttonWidth) / 2, (WORD)((2 * j + 1) * cyLine),
-                     buttonWidth, (WORD)(2 * cyLine), window, (HMENU)(FIRST_BUTTON_ID + j),
-                     instance, NULL);
+                     (WORD)(windowWidth - buttonWidth) / 2,
+                     (int16_t)((j - firstShownButton) * buttonHeight + buttonHeight / 2), buttonWidth,
+                     buttonHeight, window, (HMENU)(FIRST_BUTTON_ID + j), instance, NULL);
     buttons[j].button = b;
     buttons[j].previousProc = 0;
     // A button that could not be made has no procedure to take over; its
@@ -87,6 +143,8 @@ static void CreateButton(HWND window, WORD j)
 void BuildButtons(HWND window)
 {
     MeasureButtons(window);
+    firstShownButton = 0;
+    SizeMenu();
     // Hidden until the window has its place, so nothing of the menu is
     // seen at the placeholder size.
     for (WORD j = 0; j < programCount; j++)
@@ -107,10 +165,12 @@ void ShowButtons(void)
 
 void PlaceMenuWindow(HWND window)
 {
-    // A window larger than the screen overhangs both edges equally.
+    // Only a window wider than the screen is larger than it now; the
+    // platform keeps its left edge on the screen.
     int16_t x = (int16_t)((int16_t)(GetSystemMetrics(SM_CXSCREEN) - windowWidth) / 2);
     int16_t y = (int16_t)((int16_t)(GetSystemMetrics(SM_CYSCREEN) - windowHeight) / 2);
 
     MoveWindow(window, x, y, windowWidth, windowHeight, TRUE);
+    LayOutButtons();
     ShowButtons();
 }

@@ -183,9 +183,18 @@ LRESULT KEYPROC(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
 {
     int16_t slot = (int16_t)(GetWindowWord(button, GWW_ID) - FIRST_BUTTON_ID);
 
-    if (message == WM_SETFOCUS)
+    if (message == WM_SETFOCUS) {
         focusedButton = slot;
-    else if (message == WM_KEYDOWN)
+        ScrollToButton(slot);
+    } else if (message == WM_MOUSEWHEEL && shownButtons < programCount) {
+        // A column that scrolls follows the wheel, a button a notch, from
+        // the focus: the button under the pointer changes as it scrolls.
+        if ((int16_t)wParam > 0)
+            MoveToPrevious(focusedButton);
+        else if ((int16_t)wParam < 0)
+            MoveToNext(focusedButton);
+    }
+    if (message == WM_KEYDOWN)
         ActOnKey(button, slot, wParam);
     else if (message == WM_CHAR)
         ActOnCharacter(button, slot, LOBYTE(wParam));

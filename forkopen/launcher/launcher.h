@@ -11,6 +11,10 @@ void BuildButtons(HWND window);
 void DestroyButtons(void);
 void ShowButtons(void);
 void PlaceMenuWindow(HWND window);
+// Sets buttonHeight, shownButtons and windowHeight for the screen.
+void SizeMenu(void);
+// Scrolls the column, where it scrolls, to show the slot's button.
+void ScrollToButton(int16_t slot);
 void LaunchProgram(HWND window, WORD id);
 void ExtendSystemMenu(HWND window);
 // Hands the main window's focus to the button that had it last, if it lives.
@@ -21,6 +25,10 @@ void CopyCommandLine(LPCSTR commandLine);
 
 // WM_PAINT of the main window while it shows the intro screen.
 void PaintIntro(HWND window);
+
+// Sets titleText from the base name; a shortened title keeps kept, the
+// dot and suffix at the name's end (NULL for a name without a suffix).
+void FormTitle(LPCSTR baseName, LPCSTR kept);
 
 // The base name: what follows the last backslash or slash, else the drive.
 LPSTR AfterDirectory(LPSTR name);

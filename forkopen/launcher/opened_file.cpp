@@ -81,15 +81,10 @@ static LPCSTR FindSuffix(LPSTR base)
 
 void ParseOpenedFile(void)
 {
-    char shownName[TITLE_SIZE];
-
     // Whatever the name, a file was given: even a name without a suffix
     // gets its message and the button menu, never the intro screen.
     suffix = FindSuffix(AfterDirectory(commandText));
     if (suffix != noSuffix)
         commandLength = (int16_t)(suffix - commandText);
-
-    // The title keeps whatever of the base name fits after our own name.
-    CopyWhole(shownName, BaseName(), TITLE_SIZE - (int)(sizeof(SHORT_NAME " -- ") - 1));
-    wsprintf(titleText, "%s -- %s", SHORT_NAME, shownName);
+    FormTitle(BaseName(), suffix != noSuffix ? suffix - 1 : NULL);
 }

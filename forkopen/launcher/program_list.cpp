@@ -33,6 +33,23 @@ static void SplitProgramList(void)
     }
 }
 
+// Reads the list stored under key.  Only a list longer than sixteen of
+// the longest names can fill the buffer; its last name may then have
+// arrived cut, and a cut name is another program's, so it is left out.
+static void ReadWholeNames(LPCSTR key)
+{
+    int copied = GetProfileString(SHORT_NAME, key, "", programText, PROGRAM_TEXT_SIZE);
+    LPSTR end;
+
+    if (copied < PROGRAM_TEXT_SIZE - 1)
+        return;
+    end = programText + copied;
+    while (end > programText && !strchr(separators, end[-1]))
+        end--;
+    if (end > programText)
+        *end = 0;
+}
+
 // The suffix is looked up as the file name spells it; the profile matches
 // keys without regard to the case of A to Z.  The dialog writes every
 // letter in capitals, so a suffix with a letter beyond them (jpég) is
@@ -45,13 +62,13 @@ static void ReadProgramList(void)
     programText[0] = 0;
     if (IsOptionKey(suffix))
         return;
-    GetProfileString(SHORT_NAME, suffix, "", programText, PROGRAM_TEXT_SIZE);
+    ReadWholeNames(suffix);
     if (programText[0] != 0 || lstrlen(suffix) >= (int)sizeof upper)
         return;
     lstrcpy(upper, suffix);
     AnsiUpper(upper);
     if (lstrcmp(upper, suffix) != 0)
-        GetProfileString(SHORT_NAME, upper, "", programText, PROGRAM_TEXT_SIZE);
+        ReadWholeNames(upper);
 }
 
 void LoadProgramList(HWND window)

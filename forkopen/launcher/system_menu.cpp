@@ -40,8 +40,7 @@ static void ReloadButtons(HWND window)
     if (programCount == 0)
         return;
     GetWindowRect(window, &rect);
-    MoveWindow(window, rect.left, rect.top, windowWidth,
-               (WORD)(2 * (programCount + 2) * cyLine), TRUE);
+    MoveWindow(window, rect.left, rect.top, windowWidth, windowHeight, TRUE);
     ShowButtons();
     // The dialog gave the focus back to the old buttons, which are gone.
     if (GetFocus() == window || !GetFocus())

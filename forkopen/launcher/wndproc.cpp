@@ -38,7 +38,7 @@ static void SizeMainWindow(HWND window, WPARAM kind)
 {
     // The height is kept up to date even while minimized, so that a
     // rebuild after the Associate dialog sizes the window right.
-    windowHeight = (WORD)((programCount + 2) * cyLine * 2);
+    SizeMenu();
     if (kind == SIZEICONIC)
         return;
 

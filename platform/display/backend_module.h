@@ -58,6 +58,8 @@ struct forkopen_backend_table {
     void (*focus)(struct forkopen_backend *b, uint32_t id);
     void (*move)(struct forkopen_backend *b, uint32_t id, int x, int y, int w, int h);
     int (*drag_move)(struct forkopen_backend *b, uint32_t id);
+    int (*can_iconify)(struct forkopen_backend *b);
+    int (*can_place)(struct forkopen_backend *b);
     void (*set_title)(struct forkopen_backend *b, uint32_t id, const char *title, size_t length);
     void (*set_icon)(struct forkopen_backend *b, uint32_t id, int w, int h, const uint32_t *argb);
     void (*set_cursor)(struct forkopen_backend *b, uint32_t id, int cursor);

@@ -99,6 +99,13 @@ public:
     // Hands the drag of a top-level window to the window system, from the
     // button press going on; false when the layer moves it itself.
     virtual bool dragMove(NativeId) { return false; }
+    // Whether something on this desktop shows a window sent to an icon and
+    // brings it back: a window manager, a compositor that minimizes.  Where
+    // nothing does, an iconified window would be lost for good.
+    virtual bool canIconify() { return true; }
+    // Whether move() places a top-level window; false where the window
+    // system alone places them.
+    virtual bool canPlace() { return true; }
     virtual void setTitle(NativeId id, const std::string &title) = 0;
     // A two-colour icon for the window manager (ARGB, alpha 0 or 255).
     virtual void setIcon(NativeId id, int w, int h, const uint32_t *argb) = 0;

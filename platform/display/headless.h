@@ -35,6 +35,11 @@ public:
     // or returns false when it has nothing left: for good, that ends the
     // process with status 3, as a script that left the program waiting.
     std::function<bool()> idle;
+    // Whether an iconified window can come back, as with a window manager;
+    // a test makes it a desktop where nothing restores one.
+    bool iconifies = true;
+    // Whether the layer places its windows, as on X11; not on Wayland.
+    bool places = true;
 
     void push(const Event &event);
     void key(unsigned vk, unsigned mods = 0, const char *text = nullptr);  // down and up
@@ -79,6 +84,8 @@ public:
     void map(NativeId id, bool iconic) override;
     void unmap(NativeId id) override;
     void iconify(NativeId id) override;
+    bool canIconify() override { return iconifies; }
+    bool canPlace() override { return places; }
     void raise(NativeId id) override;
     void focus(NativeId id) override;
     void move(NativeId id, int x, int y, int w, int h) override;

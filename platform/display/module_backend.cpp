@@ -48,6 +48,8 @@ public:
     void focus(NativeId id) override { t_.focus(b_, id); }
     void move(NativeId id, int x, int y, int w, int h) override { t_.move(b_, id, x, y, w, h); }
     bool dragMove(NativeId id) override { return t_.drag_move(b_, id) != 0; }
+    bool canIconify() override { return t_.can_iconify(b_) != 0; }
+    bool canPlace() override { return t_.can_place(b_) != 0; }
     void setTitle(NativeId id, const std::string &title) override {
         t_.set_title(b_, id, title.data(), title.size());
     }

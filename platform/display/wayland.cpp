@@ -34,19 +34,22 @@ const wl_registry_listener kRegistry = {
     [](void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version) {
         ((WaylandBackend *)data)->global(registry, name, interface, version);
     },
-    [](void *, wl_registry *, uint32_t) {},
+    [](void *data, wl_registry *, uint32_t name) { ((WaylandBackend *)data)->globalRemoved(name); },
 };
 
 const wl_output_listener kOutput = {
     [](void *data, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *,
        const char *, int32_t transform) { ((Output *)data)->turned = transform % 2 == 1; },
     [](void *data, wl_output *, uint32_t flags, int32_t width, int32_t height, int32_t) {
-        if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-        ((Output *)data)->modeW = width;
-        ((Output *)data)->modeH = height;
+        int w = sideOrNone(width), h = sideOrNone(height);
+        if (!(flags & WL_OUTPUT_MODE_CURRENT) || !w || !h) return;
+        ((Output *)data)->modeW = w;
+        ((Output *)data)->modeH = h;
     },
     [](void *, wl_output *) {},
-    [](void *data, wl_output *, int32_t scale) { ((Output *)data)->scale = scale > 1 ? scale : 1; },
+    [](void *data, wl_output *, int32_t scale) {
+        ((Output *)data)->scale = std::clamp(scale, 1, kMaxScale);
+    },
     nullptr,  // name and description: bound at version 2, never sent
     nullptr,
 };
@@ -54,8 +57,10 @@ const wl_output_listener kOutput = {
 const zxdg_output_v1_listener kXdgOutput = {
     [](void *, zxdg_output_v1 *, int32_t, int32_t) {},
     [](void *data, zxdg_output_v1 *, int32_t width, int32_t height) {
-        ((Output *)data)->logicalW = width;
-        ((Output *)data)->logicalH = height;
+        int w = sideOrNone(width), h = sideOrNone(height);
+        if (!w || !h) return;
+        ((Output *)data)->logicalW = w;
+        ((Output *)data)->logicalH = h;
     },
     [](void *, zxdg_output_v1 *) {},
     nullptr,  // name and description: bound at version 1, never sent
@@ -82,17 +87,19 @@ const xdg_toplevel_listener kToplevel = {
     [](void *data, xdg_toplevel *, int32_t, int32_t, wl_array *states) {
         auto *w = (NativeWindow *)data;
         bool activated = false;
-        for (auto *s = (uint32_t *)states->data;
-             (const char *)s < (const char *)states->data + states->size; s++)
-            if (*s == XDG_TOPLEVEL_STATE_ACTIVATED) activated = true;
+        const auto *s = (const uint32_t *)states->data;
+        for (size_t i = 0; i < states->size / sizeof *s; i++)
+            if (s[i] == XDG_TOPLEVEL_STATE_ACTIVATED) activated = true;
         backendOf(w)->toplevelState(*w, activated);
     },
     [](void *data, xdg_toplevel *) {
         auto *w = (NativeWindow *)data;
         backendOf(w)->closeRequested(*w);
     },
-    nullptr,  // bounds and capabilities: bound at version 2, never sent
-    nullptr,
+    [](void *, xdg_toplevel *, int32_t, int32_t) {},  // bounds: the program sizes its windows
+    [](void *data, xdg_toplevel *, wl_array *capabilities) {
+        backendOf((NativeWindow *)data)->toplevelCapabilities(capabilities);
+    },
 };
 
 const xdg_popup_listener kPopup = {
@@ -101,11 +108,15 @@ const xdg_popup_listener kPopup = {
         auto *w = (NativeWindow *)data;
         backendOf(w)->popupDone(*w);
     },
-    nullptr,  // repositioned: bound at version 2, never sent
+    nullptr,  // repositioned: sent only after a reposition, which is never asked
 };
 
 const wl_buffer_listener kBuffer = {
-    [](void *data, wl_buffer *) { ((Buffer *)data)->busy = false; },
+    [](void *data, wl_buffer *) {
+        auto *b = (Buffer *)data;
+        b->busy = false;
+        b->backend->released(*b);
+    },
 };
 
 }  // namespace
@@ -149,8 +160,11 @@ void WaylandBackend::global(wl_registry *registry, uint32_t name, const char *in
         shm_ = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
     } else if (i == "wl_seat" && !seat_) {
         seat_ = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+        seatName_ = name;
+        if (listed_) watchSeat();  // a seat that came after the start
     } else if (i == "wl_output") {
         auto o = std::make_unique<Output>();
+        o->name = name;
         o->output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         wl_output_add_listener(o->output, &kOutput, o.get());
         outputs_.push_back(std::move(o));
@@ -158,7 +172,7 @@ void WaylandBackend::global(wl_registry *registry, uint32_t name, const char *in
         outputManager_ = bind<zxdg_output_manager_v1>(registry, name,
                                                       &zxdg_output_manager_v1_interface, version, 1);
     } else if (i == "xdg_wm_base") {
-        wmBase_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 2);
+        wmBase_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 5);
         xdg_wm_base_add_listener(wmBase_, &kWmBase, this);
     } else if (i == "zxdg_decoration_manager_v1") {
         decorations_ = bind<zxdg_decoration_manager_v1>(registry, name,
@@ -172,6 +186,14 @@ void WaylandBackend::global(wl_registry *registry, uint32_t name, const char *in
         dataManager_ = bind<wl_data_device_manager>(registry, name,
                                                     &wl_data_device_manager_interface, version, 3);
     }
+}
+
+// An output unplugged goes from the list (the scale chosen at the start
+// stays: the DPI is the process's); the seat that goes takes its keyboard,
+// its pointer and its clipboard along.
+void WaylandBackend::globalRemoved(uint32_t name) {
+    std::erase_if(outputs_, [name](const std::unique_ptr<Output> &o) { return o->name == name; });
+    if (seat_ && name == seatName_) dropSeat();
 }
 
 // Two round trips: one for the globals, one for what they say at once
@@ -188,6 +210,7 @@ bool WaylandBackend::setUp(std::string &error) {
         error = "the Wayland compositor has no xdg_wm_base, wl_compositor or wl_shm";
         return false;
     }
+    listed_ = true;
     if (seat_) watchSeat();
     if (outputManager_)
         for (auto &o : outputs_) {
@@ -400,6 +423,14 @@ void WaylandBackend::toplevelState(NativeWindow &w, bool activated) {
     }
 }
 
+// Sent before a toplevel's first configure, from version 5 on.
+void WaylandBackend::toplevelCapabilities(wl_array *capabilities) {
+    minimizes_ = false;
+    for (auto *c = (uint32_t *)capabilities->data;
+         (const char *)c < (const char *)capabilities->data + capabilities->size; c++)
+        if (*c == XDG_TOPLEVEL_WM_CAPABILITIES_MINIMIZE) minimizes_ = true;
+}
+
 void WaylandBackend::closeRequested(NativeWindow &w) {
     events_.push(EventKind::CloseRequest, w.id);
 }
@@ -477,13 +508,17 @@ void WaylandBackend::setTitle(NativeId id, const std::string &title) {
 
 // A buffer of the size that the compositor does not hold, made when all
 // are held: a compositor may keep two at once, and a redraw never waits.
+// Null when the window has all the buffers it may have and the compositor
+// holds every one.
 Buffer *WaylandBackend::freeBuffer(NativeWindow &w, int width, int height) {
     std::erase_if(w.buffers, [&](const std::unique_ptr<Buffer> &b) {
         return !b->busy && (b->width != width || b->height != height) && b.get() != w.waiting;
     });
     for (auto &b : w.buffers)
         if (!b->busy && b->width == width && b->height == height) return b.get();
+    if (w.buffers.size() >= kMaxBuffers) return nullptr;
     auto b = std::make_unique<Buffer>();
+    b->backend = this, b->window = w.id;
     b->width = width, b->height = height;
     b->bytes = (size_t)width * (size_t)height * 4;
     int fd = memfd_create("forkopen", MFD_CLOEXEC);
@@ -507,6 +542,13 @@ Buffer *WaylandBackend::freeBuffer(NativeWindow &w, int width, int height) {
     return w.buffers.back().get();
 }
 
+void WaylandBackend::released(Buffer &b) {
+    NativeWindow *w = find(b.window);
+    if (!w || !w->starved) return;
+    w->starved = false;
+    events_.push(EventKind::Expose, w->id);
+}
+
 void WaylandBackend::commit(NativeWindow &w, Buffer *b, const Rect &damage) {
     wl_surface_attach(w.surface, b->buffer, 0, 0);
     wl_surface_damage_buffer(w.surface, damage.x, damage.y, damage.w, damage.h);
@@ -517,12 +559,18 @@ void WaylandBackend::commit(NativeWindow &w, Buffer *b, const Rect &damage) {
 
 // The whole picture goes into a free buffer (a buffer the compositor
 // released may be any frames old), and the changed rectangle is what the
-// compositor is told to look at again.
+// compositor is told to look at again.  A picture larger than any output
+// is none to show; one that finds every buffer held waits for the
+// compositor to let one go, and is then asked for again, whole.
 void WaylandBackend::present(NativeId id, const Pixels &p, const Rect &dirty) {
     NativeWindow *w = find(id);
     if (!w || !p.data || p.width <= 0 || p.height <= 0) return;
+    if (p.width > kMaxSide || p.height > kMaxSide) return;
     Buffer *b = freeBuffer(*w, p.width, p.height);
-    if (!b) return;
+    if (!b) {
+        w->starved = true;
+        return;
+    }
     memcpy(b->data, p.data, b->bytes);
     if (!w->configured) {
         // Until the compositor has answered the role, the picture waits.

@@ -32,12 +32,36 @@ struct zxdg_output_v1;
 
 namespace display::wayland {
 
+class WaylandBackend;
+
 using keysyms::vkForKeysym;
+
+// What a compositor tells is outside input: its numbers are held to what
+// a real display and keyboard can have.  An output's scale beyond 8, or a
+// side beyond 16384 pixels, is no screen there is; a window holds at most
+// four buffers (the compositor shows one and may keep two more); a keymap
+// is some tens of kilobytes, and one of megabytes is no keymap; a paste
+// longer than any edit control can take is cut.
+constexpr int kMaxScale = 8;
+constexpr int kMaxSide = 16384;
+constexpr size_t kMaxBuffers = 4;
+constexpr uint32_t kMaxKeymap = 4u << 20;
+constexpr size_t kMaxPaste = 64 * 1024;
+constexpr int kMaxRepeatDelay = 10000;  // milliseconds
+
+// A side as told, or 0 when no real output could have it.
+inline int sideOrNone(int32_t v) { return v > 0 && v <= kMaxSide ? v : 0; }
+
+// The compositor's keymap, read from the file it sent: never more than the
+// file holds nor more than a keymap needs, and only up to its first zero
+// byte.  False, with what is wrong, when it cannot be a keymap.
+bool readKeymap(int fd, uint32_t size, std::string &text, std::string &why);
 
 // What an output says of itself: its mode in its own pixels, its scale as
 // a whole number, its rotation and, through xdg-output, its size on the
 // compositor's scale.
 struct Output {
+    uint32_t name = 0;  // the registry's, for its removal
     wl_output *output = nullptr;
     zxdg_output_v1 *xdg = nullptr;
     int modeW = 0, modeH = 0, scale = 1, logicalW = 0, logicalH = 0;
@@ -48,6 +72,8 @@ struct Output {
 // One picture the compositor may be holding: a wl_shm buffer of its own
 // memory, busy from its commit until the compositor releases it.
 struct Buffer {
+    WaylandBackend *backend = nullptr;
+    NativeId window = 0;
     wl_buffer *buffer = nullptr;
     uint32_t *data = nullptr;
     size_t bytes = 0;
@@ -77,6 +103,7 @@ struct NativeWindow {
     Cursor cursor = Cursor::Arrow;
     std::vector<std::unique_ptr<Buffer>> buffers;
     Buffer *waiting = nullptr;  // painted before the first configure
+    bool starved = false;       // a picture found every buffer held
     bool mapped() const { return xdg != nullptr; }
 };
 
@@ -99,6 +126,9 @@ public:
     void focus(NativeId) override {}
     void move(NativeId id, int x, int y, int w, int h) override;
     bool dragMove(NativeId id) override;
+    bool canIconify() override { return minimizes_; }
+    // The compositor places every toplevel: the layer's moves are ignored.
+    bool canPlace() override { return false; }
     void setTitle(NativeId id, const std::string &title) override;
     void setIcon(NativeId, int, int, const uint32_t *) override {}
     void setCursor(NativeId id, Cursor cursor) override;
@@ -110,11 +140,14 @@ public:
 
     // What the listeners call.
     void global(wl_registry *registry, uint32_t name, const char *interface, uint32_t version);
+    void globalRemoved(uint32_t name);
+    void released(Buffer &b);
     void watchSeat();
     void watchClipboard();
     void seatCapabilities(uint32_t caps);
     void configured(NativeWindow &w, uint32_t serial);
     void toplevelState(NativeWindow &w, bool activated);
+    void toplevelCapabilities(wl_array *capabilities);
     void closeRequested(NativeWindow &w);
     void popupDone(NativeWindow &w);
     void keymap(uint32_t format, int fd, uint32_t size);
@@ -122,7 +155,7 @@ public:
     void keyboardLeave(wl_surface *surface);
     void key(uint32_t serial, uint32_t code, bool down);
     void modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
-    void repeatInfo(int rate, int delay) { repeatRate_ = rate, repeatDelay_ = delay; }
+    void repeatInfo(int32_t rate, int32_t delay);
     void pointerEnter(wl_surface *surface, uint32_t serial, wl_fixed_t x, wl_fixed_t y);
     void pointerLeave(wl_surface *surface);
     void pointerMotion(wl_fixed_t x, wl_fixed_t y);
@@ -150,6 +183,8 @@ private:
     void dispatch(int timeoutMs);
     void fail();
     void repeat();
+    bool repeatDue();
+    void dropSeat();
     void compileKeymap();
     void startCompose(xkb_keysym_t sym);
     void finishSetUp();
@@ -158,13 +193,16 @@ private:
     void chooseScale();
     int toPixels(wl_fixed_t v) const { return (int)(wl_fixed_to_double(v) * scale120_ / 120); }
     // Our pixels on the compositor's scale, rounded up so nothing is cut.
-    int toLogical(int pixels) const { return (pixels * 120 + scale120_ - 1) / scale120_; }
+    int toLogical(int pixels) const {
+        return (int)(((int64_t)pixels * 120 + scale120_ - 1) / scale120_);
+    }
 
     wl_display *dpy_;
     wl_registry *registry_ = nullptr;
     wl_compositor *compositor_ = nullptr;
     wl_shm *shm_ = nullptr;
     wl_seat *seat_ = nullptr;
+    uint32_t seatName_ = 0;
     std::vector<std::unique_ptr<Output>> outputs_;  // in the order the compositor lists them
     zxdg_output_manager_v1 *outputManager_ = nullptr;
     xdg_wm_base *wmBase_ = nullptr;
@@ -200,10 +238,14 @@ private:
     int keymapFd_ = -1;  // the keymap the compositor sent, until it is compiled
     uint32_t keymapSize_ = 0;
     uint32_t mods_[4] = {};  // depressed, latched, locked, group
+    bool listed_ = false;  // the first round trip listed the globals
     bool setUpFinished_ = false;
+    // The compositor said that it minimizes toplevels (xdg_wm_base 5); one
+    // that does not say may ignore the request, and nothing restores.
+    bool minimizes_ = false;
     bool cursorPending_ = false;
     std::bitset<512> keysDown_;  // evdev codes whose press went to the layer
-    int repeatRate_ = 25, repeatDelay_ = 600;
+    int repeatInterval_ = 40, repeatDelay_ = 600;  // milliseconds; no repeat at 0
     uint32_t repeatCode_ = 0, nextRepeat_ = 0;
     Event repeatEvent_;
     NativeId pointerWindow_ = 0;

@@ -1,12 +1,14 @@
 // The clipboard through wl_data_device: while the program's text is on it
 // we are the source and write it to whoever asks; reading asks the
-// selection's offer for text through a pipe and waits a bounded while.
+// selection's offer for text through a pipe and waits a bounded while for
+// a bounded number of bytes.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -94,7 +96,7 @@ std::string WaylandBackend::clipboardText() {
     close(fds[1]);
     std::string text;
     uint32_t deadline = now() + 500;
-    for (;;) {
+    while (text.size() < kMaxPaste) {
         int left = (int)(deadline - now());
         if (left <= 0) break;
         pollfd fd{fds[0], POLLIN, 0};
@@ -102,7 +104,7 @@ std::string WaylandBackend::clipboardText() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         char buf[4096];
-        ssize_t got = read(fds[0], buf, sizeof buf);
+        ssize_t got = read(fds[0], buf, std::min(sizeof buf, kMaxPaste - text.size()));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         text.append(buf, (size_t)got);

@@ -7,7 +7,7 @@
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,13 +78,19 @@ void WaylandBackend::seatCapabilities(uint32_t caps) {
     // A seat's devices come and go (a virtual keyboard lives as long as
     // the program that made it); a device that went takes its keys along.
     if (!(caps & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
-        wl_keyboard_release(keyboard_);
+        if (wl_proxy_get_version((wl_proxy *)keyboard_) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+            wl_keyboard_release(keyboard_);
+        else
+            wl_keyboard_destroy(keyboard_);
         keyboard_ = nullptr;
         keysDown_.reset();
         repeatCode_ = 0;
     }
     if (!(caps & WL_SEAT_CAPABILITY_POINTER) && pointer_) {
-        wl_pointer_release(pointer_);
+        if (wl_proxy_get_version((wl_proxy *)pointer_) >= WL_POINTER_RELEASE_SINCE_VERSION)
+            wl_pointer_release(pointer_);
+        else
+            wl_pointer_destroy(pointer_);
         pointer_ = nullptr;
         pointerWindow_ = 0;
     }
@@ -96,7 +102,56 @@ void WaylandBackend::seatCapabilities(uint32_t caps) {
         pointer_ = wl_seat_get_pointer(seat_);
         wl_pointer_add_listener(pointer_, &kPointer, this);
     }
-    if (dataManager_ && !dataDevice_) watchClipboard();
+    if (caps && dataManager_ && !dataDevice_) watchClipboard();
+}
+
+void WaylandBackend::dropSeat() {
+    seatCapabilities(0);
+    for (auto &[offer, type] : offers_) wl_data_offer_destroy(offer);
+    offers_.clear();
+    selection_ = nullptr;
+    uint32_t device = dataDevice_ ? wl_proxy_get_version((wl_proxy *)dataDevice_) : 0;
+    if (device >= WL_DATA_DEVICE_RELEASE_SINCE_VERSION) wl_data_device_release(dataDevice_);
+    else if (dataDevice_) wl_data_device_destroy(dataDevice_);
+    dataDevice_ = nullptr;
+    if (wl_proxy_get_version((wl_proxy *)seat_) >= WL_SEAT_RELEASE_SINCE_VERSION) wl_seat_release(seat_);
+    else wl_seat_destroy(seat_);
+    seat_ = nullptr, seatName_ = 0;
+    keyboardWindow_ = 0, serial_ = 0, serialWindow_ = 0;
+    wl_display_flush(dpy_);
+}
+
+bool readKeymap(int fd, uint32_t size, std::string &text, std::string &why) {
+    struct stat st;
+    if (fstat(fd, &st) < 0 || !S_ISREG(st.st_mode)) {
+        why = "is not in a file";
+        return false;
+    }
+    if (size == 0 || size > kMaxKeymap) {
+        why = "is said to be " + std::to_string(size) + " bytes long";
+        return false;
+    }
+    if (st.st_size < (off_t)size) {
+        why = "is said to be " + std::to_string(size) + " bytes long, but its file holds " +
+              std::to_string(st.st_size);
+        return false;
+    }
+    // Read rather than mapped: a file the compositor shrinks after the
+    // check cannot end us with SIGBUS, and the text is ours to bound.
+    text.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pread(fd, text.data() + done, size - done, (off_t)done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += (size_t)n;
+    }
+    text.resize(strnlen(text.data(), done));
+    if (text.empty()) {
+        why = "is empty";
+        return false;
+    }
+    return true;
 }
 
 // The compositor's keymap, which a virtual keyboard may replace at any
@@ -122,18 +177,21 @@ void WaylandBackend::compileKeymap() {
         close(fd);
         return;
     }
-    void *text = mmap(nullptr, keymapSize_, PROT_READ, MAP_PRIVATE, fd, 0);
+    std::string text, why;
+    bool ok = readKeymap(fd, keymapSize_, text, why);
     close(fd);
-    if (text == MAP_FAILED) return;
-    uint32_t size = keymapSize_;
+    if (!ok) {
+        fprintf(stderr, "%s: the Wayland compositor's keymap %s; the keys are not read\n",
+                program_invocation_short_name, why.c_str());
+        return;
+    }
     // The compositor's keymap is whole: it includes no files, so none of
     // xkbcommon's folders is looked for.
     if (!xkb_)
         xkb_ = xk_->context_new(
             (xkb_context_flags)(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
-    xkb_keymap *map = xk_->keymap_new_from_string(xkb_, (const char *)text, XKB_KEYMAP_FORMAT_TEXT_V1,
+    xkb_keymap *map = xk_->keymap_new_from_string(xkb_, text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
-    munmap(text, size);
     if (!map) return;
     if (state_) xk_->state_unref(state_);
     if (keymap_) xk_->keymap_unref(keymap_);
@@ -268,7 +326,7 @@ void WaylandBackend::key(uint32_t serial, uint32_t code, bool down) {
         keysDown_.reset(code);
     }
     events_.push(down ? EventKind::KeyDown : EventKind::KeyUp, keyboardWindow_, &e);
-    if (down && repeatRate_ > 0 && xk_->keymap_key_repeats(keymap_, kc)) {
+    if (down && repeatInterval_ > 0 && xk_->keymap_key_repeats(keymap_, kc)) {
         repeatCode_ = code;
         repeatEvent_ = e;
         nextRepeat_ = now() + (uint32_t)repeatDelay_;
@@ -277,17 +335,40 @@ void WaylandBackend::key(uint32_t serial, uint32_t code, bool down) {
     }
 }
 
+// The repeat is timed in whole milliseconds, so a rate above a thousand a
+// second repeats a thousand times a second: an interval of none would
+// repeat without end.  A delay is at most ten seconds, so the time of the
+// first repeat cannot wrap round.
+void WaylandBackend::repeatInfo(int32_t rate, int32_t delay) {
+    repeatInterval_ = rate <= 0 ? 0 : rate >= 1000 ? 1 : 1000 / rate;
+    repeatDelay_ = std::clamp(delay, 0, kMaxRepeatDelay);
+}
+
+bool WaylandBackend::repeatDue() {
+    return repeatCode_ && (int32_t)(now() - nextRepeat_) >= 0;
+}
+
 // A key held down repeats as presses alone, as the program expects.
+// Before each repeat, what the compositor sent meanwhile is read: the
+// key's release may be in it, and however fast the repeats come, a
+// release, another key or the compositor hanging up is never kept waiting
+// behind them.
 void WaylandBackend::repeat() {
-    if (!repeatCode_ || (int32_t)(now() - nextRepeat_) < 0) return;
+    if (!repeatDue()) return;
+    dispatch(0);
+    if (!repeatDue()) return;
     events_.push(EventKind::KeyDown, keyboardWindow_, &repeatEvent_);
-    nextRepeat_ += (uint32_t)(1000 / repeatRate_);
+    nextRepeat_ += (uint32_t)repeatInterval_;
     if ((int32_t)(now() - nextRepeat_) > 0) nextRepeat_ = now();
 }
 
 void WaylandBackend::pointerEnter(wl_surface *surface, uint32_t serial, wl_fixed_t x, wl_fixed_t y) {
     NativeWindow *w = bySurface(surface);
-    if (!w) return;
+    if (!w) {
+        // Not ours: what the pointer does there goes to none of our windows.
+        pointerWindow_ = 0;
+        return;
+    }
     pointerWindow_ = w->id;
     enterSerial_ = serial;
     pointerX_ = toPixels(x), pointerY_ = toPixels(y);

@@ -65,6 +65,7 @@ public:
     void map(NativeId id, bool iconic) override;
     void unmap(NativeId id) override;
     void iconify(NativeId id) override;
+    bool canIconify() override { return windowManagerRuns(); }
     void raise(NativeId id) override;
     void focus(NativeId id) override;
     void move(NativeId id, int x, int y, int w, int h) override;

@@ -4,6 +4,7 @@
 // to load (a quarter of a millisecond and 150 KB) than the round trips
 // the question takes: one of its own, and one it shares with the atoms.
 #include "x11_backend.h"
+#include "x11_randr_reply.h"
 
 #include <X11/Xlibint.h>
 #include <X11/extensions/randr.h>
@@ -24,8 +25,7 @@ int onError(Display *dpy, XErrorEvent *e) {
     return reportError ? reportError(dpy, e) : 0;
 }
 
-// The active monitors: after the reply's 32 bytes, each one's 24 bytes and
-// its outputs' numbers.
+// The active monitors, from the data after the reply's 32 bytes.
 std::vector<Monitor> readMonitors(Display *dpy, int opcode, Window root) {
     std::vector<Monitor> out;
     xRRGetMonitorsReq *req;
@@ -43,13 +43,7 @@ std::vector<Monitor> readMonitors(Display *dpy, int opcode, Window root) {
     }
     std::vector<char> data((size_t)reply.length * 4);
     if (!data.empty()) _XRead(dpy, data.data(), (long)data.size());
-    size_t at = 0;
-    for (CARD32 i = 0; i < reply.nmonitors && at + sz_xRRMonitorInfo <= data.size(); i++) {
-        xRRMonitorInfo m;
-        memcpy(&m, data.data() + at, sz_xRRMonitorInfo);
-        at += sz_xRRMonitorInfo + (size_t)m.noutput * 4;
-        out.push_back({{m.x, m.y, m.width, m.height}, m.primary != 0});
-    }
+    out = monitorsInReply(data.data(), data.size(), reply.nmonitors);
     return out;
 }
 

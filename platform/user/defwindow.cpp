@@ -27,9 +27,14 @@ void eraseBackground(HWND hwnd, HDC hdc) {
 LRESULT systemCommand(HWND hwnd, WPARAM command) {
     switch (command & 0xFFF0) {
     case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    // The caption's minimize box asks too, where nothing would restore it.
+    case SC_MINIMIZE:
+        if (canIconify()) ShowWindow(hwnd, SW_MINIMIZE);
+        break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-    case SC_MOVE: moveByKeyboard(hwnd); break;
+    case SC_MOVE:
+        if (canPlace()) moveByKeyboard(hwnd);
+        break;
     case SC_KEYMENU: trackSystemMenu(hwnd, true); break;
     case SC_MOUSEMENU: trackSystemMenu(hwnd, false); break;
     }

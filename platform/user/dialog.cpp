@@ -12,6 +12,7 @@
 #include "kernel/resource.h"
 #include "look.h"
 #include "procs.h"
+#include "internal.h"
 
 namespace dialog {
 namespace {
@@ -80,12 +81,7 @@ RECT placeDialog(const DLGTEMPLATE &t, HWND owner) {
     int height = unitsToPixelsY(t.cy) + frame.top + frame.bottom;
     int x = origin.x + unitsToPixelsX(t.x);
     int y = origin.y + unitsToPixelsY(t.y);
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (x + width > screenWidth) x = screenWidth - width;
-    if (y + height > screenHeight) y = screenHeight - height;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    return {x, y, x + width, y + height};
+    return user::keepOnScreen({x, y, x + width, y + height});
 }
 
 RECT itemRect(const DLGITEM &item) {

@@ -105,6 +105,16 @@ void presentAll();
 void ensureNative(Window &w);
 void giveIcon(display::NativeId native, HICON icon);  // the window manager's icon
 
+// What the display can do with top-level windows (window.cpp): bring one
+// back from an icon, and place one where the layer says.
+bool canIconify();
+bool canPlace();
+// Where a top-level window placed at r lies: on the screen (window.cpp).
+RECT keepOnScreen(RECT r);
+// MoveWindow; the user's own moves (onScreen false) may take a window off
+// the screen's edges.
+void moveWindow(HWND hwnd, int x, int y, int width, int height, bool onScreen);
+
 // Focus and activation (focus.cpp).
 void activate(HWND hwnd, int how);
 void deactivate(HWND hwnd);

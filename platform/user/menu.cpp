@@ -69,15 +69,17 @@ void fillStandard(Menu &m) {
 }
 
 // Greys what the window cannot do now: no sizing border, no maximize box,
-// nothing to restore unless it is an icon, no task list here.
+// nothing to restore unless it is an icon, no task list here; no icon where
+// nothing would bring the window back, and no Move where the window system
+// alone places windows.
 void greyStandard(Menu &m, const Window &w) {
     for (Item &i : m.items) {
         bool grey = false;
         switch (i.id) {
         case SC_RESTORE: grey = !w.iconic; break;
-        case SC_MOVE: grey = w.iconic; break;
+        case SC_MOVE: grey = w.iconic || !canPlace(); break;
         case SC_SIZE: grey = !(w.style & WS_THICKFRAME) || w.iconic; break;
-        case SC_MINIMIZE: grey = !(w.style & WS_MINIMIZEBOX) || w.iconic; break;
+        case SC_MINIMIZE: grey = !(w.style & WS_MINIMIZEBOX) || w.iconic || !canIconify(); break;
         case SC_MAXIMIZE: grey = !(w.style & WS_MAXIMIZEBOX); break;
         case SC_TASKLIST: grey = true; break;
         default: continue;
@@ -192,11 +194,9 @@ HWND makePopup(int x, int y, int width, int height) {
         RegisterClass(&wc);
         registered = true;
     }
-    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    x = std::max(0, std::min(x, sw - width));
-    y = std::max(0, std::min(y, sh - height));
-    // The popup never takes activation: its owner keeps its active caption
-    // and the menu reads the keys itself.
+    // CreateWindow keeps it on the screen.  The popup never takes
+    // activation: its owner keeps its active caption and the menu reads the
+    // keys itself.
     HWND h = CreateWindow(kMenuClass, "", WS_POPUP | WS_DISABLED, x, y, width, height, 0, 0, 0, nullptr);
     if (Window *w = find(h)) w->enabled = false;
     return h;

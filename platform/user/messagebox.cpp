@@ -232,9 +232,14 @@ Layout layOut(const std::string &text, const std::string &caption, Icon icon) {
     int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
     RECT frame = dialog::frameInsets(WS_POPUP | WS_CAPTION);
 
-    int widest = screenWidth / 2 - frame.left - frame.right - 2 * marginX - iconPart;
-    widest = std::max(widest, 8 * systemFont().metrics().aveCharWidth);
-    std::vector<std::string> lines = wrap(text, widest);
+    // Half the screen's width as a rule; a text that would then make the box
+    // taller than the screen may take the whole width.
+    int chrome = frame.left + frame.right + 2 * marginX + iconPart;
+    int narrowest = 8 * systemFont().metrics().aveCharWidth;
+    std::vector<std::string> lines = wrap(text, std::max(screenWidth / 2 - chrome, narrowest));
+    int tallest = screenHeight - frame.top - frame.bottom - 3 * marginY - buttonHeight;
+    if ((int)lines.size() * lineHeight() > tallest)
+        lines = wrap(text, std::max(screenWidth - chrome, narrowest));
     int textWidth = 1;
     for (const std::string &line : lines) textWidth = std::max(textWidth, measure(line));
     int textHeight = (int)lines.size() * lineHeight();

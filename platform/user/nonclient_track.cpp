@@ -43,8 +43,8 @@ void nonClientButtonDown(HWND hwnd, int hit, int sx, int sy) {
         if (msg.message == WM_MOUSEMOVE) {
             if (hit == HTCAPTION) {
                 int dx = msg.pt.x - sx, dy = msg.pt.y - sy;
-                MoveWindow(hwnd, start.left + dx, start.top + dy, start.right - start.left,
-                           start.bottom - start.top, FALSE);
+                moveWindow(hwnd, start.left + dx, start.top + dy, start.right - start.left,
+                           start.bottom - start.top, false);
             } else {
                 bool in = hitTest(*find(hwnd), msg.pt.x, msg.pt.y) == HTMINBUTTON;
                 if (in != pressed) drawMin(pressed = in);
@@ -52,8 +52,8 @@ void nonClientButtonDown(HWND hwnd, int hit, int sx, int sy) {
         } else if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
             break;
         } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && hit == HTCAPTION) {
-            MoveWindow(hwnd, start.left, start.top, start.right - start.left, start.bottom - start.top,
-                       FALSE);
+            moveWindow(hwnd, start.left, start.top, start.right - start.left, start.bottom - start.top,
+                       false);
             break;
         }
     }
@@ -88,12 +88,12 @@ void moveByKeyboard(HWND hwnd) {
         case VK_DOWN: dy = step; break;
         case VK_RETURN: return;
         case VK_ESCAPE:
-            MoveWindow(hwnd, start.left, start.top, start.right - start.left, start.bottom - start.top,
-                       FALSE);
+            moveWindow(hwnd, start.left, start.top, start.right - start.left, start.bottom - start.top,
+                       false);
             return;
         }
         RECT r = w->rect;
-        MoveWindow(hwnd, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, FALSE);
+        moveWindow(hwnd, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, false);
     }
 }
 

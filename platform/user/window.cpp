@@ -151,6 +151,19 @@ POINT clientOrigin(const Window &w) {
     return {o.x + c.left, o.y + c.top};
 }
 
+bool canIconify() { return !display::current() || display::current()->canIconify(); }
+bool canPlace() { return !display::current() || display::current()->canPlace(); }
+
+// As on the platform, a top-level window is put where the whole of it is on
+// the screen; one larger than the screen keeps its top-left corner on it,
+// so that its caption can always be reached and the window moved.
+RECT keepOnScreen(RECT r) {
+    int width = r.right - r.left, height = r.bottom - r.top;
+    int x = std::max(0, std::min<int>(r.left, GetSystemMetrics(SM_CXSCREEN) - width));
+    int y = std::max(0, std::min<int>(r.top, GetSystemMetrics(SM_CYSCREEN) - height));
+    return {x, y, x + width, y + height};
+}
+
 void markDirty(Window &w, const gdi::Box &box) {
     Window *top = topLevelOf(w.hwnd);
     if (!top) return;
@@ -202,7 +215,10 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
         topLevelList.push_back(hwnd);
     }
     w->rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
-    if (!(style & WS_CHILD)) resizeSurface(*w);
+    if (!(style & WS_CHILD)) {
+        w->rect = keepOnScreen(w->rect);
+        resizeSurface(*w);
+    }
 
     CREATESTRUCT cs{param, instance, menuOrId, parent, height, width, y, x, (LONG)style, title,
                     className};
@@ -290,9 +306,9 @@ void UpdateWindow(HWND hwnd) {
     }
 }
 
-// What moves or changes size is always painted again: a surface has no
-// stale pixels worth keeping, so the repaint flag changes nothing.
-void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+namespace user {
+
+void moveWindow(HWND hwnd, int x, int y, int width, int height, bool onScreen) {
     Window *w = find(hwnd);
     if (!w) return;
     width = std::max(0, width);
@@ -306,6 +322,11 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     }
     RECT old = w->rect;
     RECT now{x, y, x + width, y + height};
+    if (onScreen && isTopLevel(*w)) {
+        now = keepOnScreen(now);
+        x = now.left;
+        y = now.top;
+    }
     bool sized = old.right - old.left != width || old.bottom - old.top != height;
     bool moved = old.left != x || old.top != y;
     if (!sized && !moved) return;
@@ -326,6 +347,15 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
         }
     }
     if (sized) sendSize(hwnd, w->iconic ? SIZEICONIC : SIZENORMAL);
+}
+
+}  // namespace user
+
+// What moves or changes size is always painted again: a surface has no
+// stale pixels worth keeping, so the repaint flag changes nothing.  Where
+// the program puts a window, it stays on the screen.
+void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+    moveWindow(hwnd, x, y, width, height, true);
 }
 
 void SetWindowText(HWND hwnd, LPCSTR text) {

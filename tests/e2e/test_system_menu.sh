@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The system menu from the keyboard: Alt+Space opens it, its mnemonics reach
 # the two display options, which relabel the buttons and are stored for the
-# next run; Minimize and restore puts the menu back in the centre; Close
+# next run; Close ends with 0; in the next run, under a window manager,
+# Minimize and restore puts the menu back in the centre; Escape
 # ends with 0.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -43,25 +44,6 @@ done
 ((w1 > w0)) || fail "the window did not grow with the longer labels: $w0 then $w1"
 ((x1 == (800 - w1) / 2)) || fail "the window is not centred after the toggle: x $x1, width $w1"
 
-# Minimize from the menu, restore by mapping it again as a window manager
-# would: the window comes back centred, also after being moved away.
-xdotool windowmove "$id" 10 10
-send_keys "$id" alt+space
-wait_popup "$id" >/dev/null
-send_keys "$id" n
-for ((i = 0; i < 100; i++)); do
-  xwininfo -id "$id" | grep -q IsUnMapped && break
-  sleep 0.05
-done
-xwininfo -id "$id" | grep -q IsUnMapped || fail "Minimize left the window on screen"
-xdotool windowmap "$id"
-for ((i = 0; i < 100; i++)); do
-  read -r x2 y2 w2 h2 < <(window_geometry "$id")
-  ((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2)) && break
-  sleep 0.05
-done
-((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2)) || fail "restored at $x2 $y2, not centred"
-
 # Close ends the run with 0; a new run starts with the stored options.
 send_keys "$id" alt+space
 wait_popup "$id" >/dev/null
@@ -70,11 +52,33 @@ rc=0
 wait_exit "$pid" || rc=$?
 [[ $rc == 0 ]] || fail "Close ended with $rc"
 
+start_openbox
 forkopen 'D:\DOCS\LETTER.DOC' &
 pid=$!
 id=$(wait_window "forkopen -- LETTER.DOC")
 read -r x3 y3 w3 h3 < <(window_geometry "$id")
 ((w3 == w1)) || fail "a new run did not start with the stored options: width $w3, not $w1"
+
+# Minimize from the menu, where a window manager can restore it (openbox,
+# started before this run; Alt+Space is its key there, F10 is ours), and
+# restore it by activating it: the window comes back centred, also after
+# being moved away.
+xdotool windowmove "$id" 10 10
+send_keys "$id" F10
+wait_popup "$id" >/dev/null
+send_keys "$id" n
+for ((i = 0; i < 100; i++)); do
+  xwininfo -id "$id" | grep -q IsUnMapped && break
+  sleep 0.05
+done
+xwininfo -id "$id" | grep -q IsUnMapped || fail "Minimize left the window on screen"
+xdotool windowactivate "$id"
+for ((i = 0; i < 100; i++)); do
+  read -r x2 y2 w2 h2 < <(window_geometry "$id")
+  ((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2)) && break
+  sleep 0.05
+done
+((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2)) || fail "restored at $x2 $y2, not centred"
 send_keys "$id" Escape
 rc=0
 wait_exit "$pid" || rc=$?

@@ -152,7 +152,7 @@ TEST(ButtonMenu, IdsOutsideTheSlotsAreIgnored) {
     EXPECT_EQ(s.run("LETTER.DOC"), 0);
 }
 
-TEST(ButtonMenu, SixteenProgramsOnALowScreenOverhangBothEdges) {
+TEST(ButtonMenu, SixteenProgramsOnALowScreenFitIt) {
     std::string list = "[forkopen]\nDOC=";
     for (int i = 0; i < 17; i++) list += "P" + std::to_string(i) + " ";
     Scenario s(list + "\n", 640, 400);
@@ -160,9 +160,8 @@ TEST(ButtonMenu, SixteenProgramsOnALowScreenOverhangBothEdges) {
         HWND w = Scenario::mainWindow();
         EXPECT_EQ(Scenario::children(w).size(), 16u);
         RECT r = Scenario::rect(w);
-        EXPECT_EQ(r.bottom - r.top, 36 * 16);
-        EXPECT_EQ(r.top, (400 - 36 * 16) / 2);
-        EXPECT_LT(r.top, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.bottom, 400);
         s.key(VK_ESCAPE);
     });
     EXPECT_EQ(s.run("LETTER.DOC"), 0);
@@ -412,6 +411,27 @@ TEST(ButtonMenu, AClickOnTheSecondButtonLaunchesIt) {
     s.then([&] { s.click(Scenario::children(Scenario::mainWindow())[1]); });
     EXPECT_EQ(s.run("/home/me/letter.doc"), 0);
     EXPECT_EQ(s.started("write"), (std::vector<std::string>{"/home/me/letter.doc"}));
+}
+
+
+// A hand-written list longer than the 299 bytes the launcher once read:
+// every name arrives whole, the eighth included, and starts as written.
+TEST(ButtonMenu, ALongListReachesItsLastNameWhole) {
+    std::string list = "[forkopen]\nDOC=";
+    std::vector<std::string> names;
+    for (int i = 1; i <= 8; i++) names.push_back("program-with-a-rather-long-name-number-" + std::to_string(i));
+    for (const std::string &n : names) list += n + "    ";
+    ASSERT_GT(list.size(), 299u + 15u);
+    Scenario s(list + "\n");
+    s.recorder(names[7]);
+    s.then([&] {
+        auto b = Scenario::children(Scenario::mainWindow());
+        ASSERT_EQ(b.size(), 8u);
+        EXPECT_EQ(Scenario::text(b[7]), "&" + names[7]);
+        s.click(b[7]);
+    });
+    EXPECT_EQ(s.run("/home/me/letter.doc"), 0);
+    EXPECT_EQ(s.started(names[7]), (std::vector<std::string>{"/home/me/letter.doc"}));
 }
 
 }  // namespace

@@ -51,12 +51,14 @@ TEST(IntroScreen, ShowsEightLinesAtTheIntroSizeAndPlace) {
     EXPECT_EQ(s.run(""), 0);
 }
 
-TEST(IntroScreen, SignedHalvingOnAScreenSmallerThanTheWindow) {
+// The place worked out is (-18, -14); the platform keeps the caption on
+// the screen.
+TEST(IntroScreen, OnAScreenSmallerThanTheWindowItsCornerStaysOnIt) {
     Scenario s("", 300, 100);
     s.then([&] {
         RECT r = Scenario::rect(Scenario::mainWindow());
-        EXPECT_EQ(r.left, (300 - 48 * 7) / 2);  // -18: rounds toward zero
-        EXPECT_EQ(r.top, (100 - 8 * 16) / 2);   // -14
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.top, 0);
         s.key(VK_F4, display::ModAlt);
     });
     EXPECT_EQ(s.run(""), 0);

@@ -52,7 +52,10 @@ const OpenedFileCase openedFileCases[] = {
      "\xC3\xA9",
      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
      "\xC3\xA9",
-     true, "forkopen -- x.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 2},
+     true,
+     "forkopen -- x.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+     "\xC3\xA9\xC3\xA9\xC3\xA9",
+     2},
     {"photo.jp\xC3\xA9g", "jp\xC3\xA9g", true, "forkopen -- photo.jp\xC3\xA9g", 6},
     {"a..b", "b", true, "forkopen -- a..b", 3},
     // No suffix: the "." of the not-listed message, and the length stays,
@@ -96,8 +99,8 @@ TEST(ParseOpenedFile, HandlesAPathOf4000Bytes)
     EXPECT_EQ(commandLength, 3997);
 }
 
-// The title holds 27 bytes of the base name; a longer one is cut where a
-// character ends, never inside one.
+// The title shows 27 characters of the base name.  A longer name is cut
+// where a character ends, shows the cut, and keeps its suffix.
 struct LongTitleCase {
     std::string baseName;
     std::string shown;
@@ -110,27 +113,33 @@ std::string Repeat(const char *text, int times)
     return s;
 }
 
-TEST(ParseOpenedFile, CutsALongBaseNameAtACharacterBoundary)
+TEST(ParseOpenedFile, ShortensALongBaseNameInItsMiddle)
 {
+    const std::string cut = "\xE2\x80\xA6";
     const LongTitleCase cases[] = {
-        {std::string(40, 'a') + ".txt", std::string(27, 'a')},
-        // Two-byte characters: byte 27 would be the second half of one.
-        {Repeat("\xC3\xA9", 20) + ".txt", Repeat("\xC3\xA9", 13)},
-        // Three-byte characters, the 27th byte in the middle of the ninth.
-        {"x" + Repeat("\xE2\x82\xAC", 10) + ".txt", "x" + Repeat("\xE2\x82\xAC", 8)},
-        // Four-byte characters, byte 27 the last of the seventh: three given back.
-        {Repeat("\xF0\x9F\x93\x84", 8) + ".txt", Repeat("\xF0\x9F\x93\x84", 6)},
-        // A byte that is no UTF-8 is a character of its own: no cut inside.
-        {std::string(30, '\xA9') + ".txt", std::string(27, '\xA9')},
-        // An overlong form is three characters, as it is drawn: the cut keeps its first.
-        {std::string(26, 'a') + "\xE0\x80\xAF" + "x.txt", std::string(26, 'a') + "\xE0"},
+        // Exactly 27 characters: whole.
+        {std::string(23, 'a') + ".txt", std::string(23, 'a') + ".txt"},
+        {"a-very-long-file-name-that-goes-on.txt", "a-very-long-file-name-" + cut + ".txt"},
+        // Two-, three- and four-byte characters count as one each.
+        {Repeat("\xC3\xA9", 23) + ".txt", Repeat("\xC3\xA9", 23) + ".txt"},
+        {Repeat("\xC3\xA9", 30) + ".txt", Repeat("\xC3\xA9", 22) + cut + ".txt"},
+        {Repeat("\xE6\x96\x87", 30) + ".txt", Repeat("\xE6\x96\x87", 22) + cut + ".txt"},
+        {Repeat("\xF0\x9F\x93\x84", 30) + ".txt", Repeat("\xF0\x9F\x93\x84", 22) + cut + ".txt"},
+        // A byte that is no UTF-8 is a character of its own.
+        {std::string(30, '\xA9') + ".txt", std::string(22, '\xA9') + cut + ".txt"},
+        // So is each byte of an overlong form, as it is drawn: the cut falls inside it.
+        {std::string(20, 'a') + "\xE0\x80\xAF" + std::string(10, 'b') + ".txt",
+         std::string(20, 'a') + "\xE0\x80" + cut + ".txt"},
+        // The longest suffix still leaves ten characters of the start.
+        {std::string(30, 'x') + ".abcdefghijklmno", std::string(10, 'x') + cut + ".abcdefghijklmno"},
+        // Without a suffix only the start is kept.
+        {std::string(40, 'a'), std::string(26, 'a') + cut},
     };
     for (const LongTitleCase &c : cases) {
         SCOPED_TRACE(c.baseName);
-        Open("D:\\" + c.baseName);
+        Open("/home/me/" + c.baseName);
         EXPECT_EQ(std::string(titleText), "forkopen -- " + c.shown);
         EXPECT_LT(strlen(titleText), sizeof titleText);
-        EXPECT_STREQ(suffix, "txt");
     }
 }
 

@@ -311,4 +311,51 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuKeys{"DThenEscapeTakesNothing", {'D', VK_ESCAPE}, false, false}),
     [](const ::testing::TestParamInfo<MenuKeys> &info) { return std::string(info.param.name); });
 
+
+// ------------------------------------------- what the desktop can do
+
+// Minimize is greyed where nothing would bring the window back (no window
+// manager, a compositor that does not minimize), and then the minimize
+// box does nothing either; Move is greyed where the layer cannot place
+// windows (Wayland).
+struct DesktopCase {
+    const char *name;
+    bool iconifies, places;
+};
+
+class Desktops : public ::testing::TestWithParam<DesktopCase> {};
+
+bool grey(WORD command) {
+    return GetMenuState(GetSystemMenu(Scenario::mainWindow(), FALSE), command, MF_BYCOMMAND) & MF_GRAYED;
+}
+
+TEST_P(Desktops, GreyWhatTheyCannotUndoOrDo) {
+    const DesktopCase c = GetParam();
+    Scenario s(userProfile(""));
+    s.screen.screen->iconifies = c.iconifies;
+    s.screen.screen->places = c.places;
+    s.then([&] { s.key(VK_F10); });
+    s.then([&] {
+        ASSERT_NE(openMenu(), (HWND)0);
+        EXPECT_EQ(grey(SC_MINIMIZE), !c.iconifies);
+        EXPECT_EQ(grey(SC_MOVE), !c.places);
+        s.key(VK_ESCAPE);
+    });
+    // What the caption's minimize box sends.
+    s.then([&] { PostMessage(Scenario::mainWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0); });
+    s.then([&] {
+        EXPECT_EQ((bool)IsIconic(Scenario::mainWindow()), c.iconifies);
+        EXPECT_TRUE(IsWindowVisible(Scenario::mainWindow()));
+        PostMessage(Scenario::mainWindow(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(s.run(kLetter), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SystemMenu, Desktops,
+    ::testing::Values(DesktopCase{"AWindowManager", true, true}, DesktopCase{"NoWindowManager", false, true},
+                      DesktopCase{"ACompositorThatMinimizes", true, false},
+                      DesktopCase{"ACompositorThatDoesNot", false, false}),
+    [](const ::testing::TestParamInfo<DesktopCase> &info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -16,14 +16,27 @@ target_link_options(platform INTERFACE -fsanitize=address,undefined)
 
 set(FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
 foreach(target associate_fuzz caret_fuzz names_fuzz opened_file_fuzz profile_fuzz
-    profile_write_fuzz program_list_fuzz winexec_fuzz winopen_fuzz wsprintf_fuzz)
+    profile_write_fuzz program_list_fuzz randr_reply_fuzz wayland_events_fuzz winexec_fuzz
+    winopen_fuzz wsprintf_fuzz)
   add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp)
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
+  # C++ only: the Wayland protocols' tables are C.
+  target_compile_options(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:-fsanitize=fuzzer;${FUZZ_SANITIZERS}>")
   target_link_options(${target} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
   target_include_directories(${target} PRIVATE platform platform/include forkopen tests programs)
   # winopen's main() tells of failures in a box when there is a display,
   # on the backend the start-up chooses.
   target_link_libraries(${target} PRIVATE forkopen_program startup shell desktop_sync)
+  # The Wayland backend built in, on the tests' own compositor; the keysym
+  # table and the text helpers come from platform_x11 (through startup).
+  if(target STREQUAL "wayland_events_fuzz")
+    target_sources(${target} PRIVATE ${WAYLAND_BACKEND_SOURCES} ${WAYLAND_PROTOCOL_CODE}
+      ${CMAKE_SOURCE_DIR}/tests/support/fake_compositor.cpp)
+    add_dependencies(${target} wayland_protocols)
+    target_include_directories(${target} PRIVATE platform/display ${WAYLAND_GENERATED}
+      ${WAYLAND_LATER_INCLUDE_DIRS})
+    target_link_libraries(${target} PRIVATE PkgConfig::WAYLAND PkgConfig::WAYLAND_SERVER xkbcommon)
+  endif()
   add_test(NAME fuzz.${target}
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh --build ${CMAKE_BINARY_DIR}
       --seconds ${FUZZ_SECONDS} ${target})

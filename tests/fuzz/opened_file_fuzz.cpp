@@ -1,7 +1,8 @@
 // Any command line, as a file manager may pass any file name: the suffix
 // is what follows the last dot of the base name, of one to fifteen
 // characters, or none; a file was given whatever the name; the title fits
-// its buffer, begins with our name and is valid UTF-8 whenever the name was.
+// its buffer, begins with our name and is valid UTF-8 whenever the name was,
+// and shows the base name whole or its start, a mark and its suffix.
 #include <cstring>
 #include <string>
 
@@ -44,7 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(title.rfind("forkopen -- ", 0) == 0, "the title begins with our name");
     FUZZ_CHECK(!fuzz::validUtf8(copied) || fuzz::validUtf8(title), "the title is valid UTF-8: %s",
                title.c_str());
+    // The whole base name, or its start, the mark of the cut and its suffix.
     std::string shown = title.substr(12);
-    FUZZ_CHECK(base.compare(0, shown.size(), shown) == 0, "the title shows the start of the base name");
+    FUZZ_CHECK(fuzz::characters(shown) <= TITLE_CHARS, "the title shows at most %d characters", TITLE_CHARS);
+    if (shown != base) {
+        const std::string mark = "\xE2\x80\xA6";
+        std::string kept = hasSuffix ? base.substr(dot) : "";
+        FUZZ_CHECK(shown.size() >= kept.size() + mark.size(), "a shortened title holds the mark and the suffix");
+        size_t at = shown.size() - kept.size() - mark.size();
+        FUZZ_CHECK(shown.compare(at, std::string::npos, mark + kept) == 0,
+                   "a shortened title ends in the mark and the suffix: %s", shown.c_str());
+        FUZZ_CHECK(base.compare(0, at, shown, 0, at) == 0, "a shortened title shows the start of the base name");
+    }
     return 0;
 }
