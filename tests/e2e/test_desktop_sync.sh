@@ -29,34 +29,12 @@ printf '# my choices\n[Default Applications]\ntext/plain=texteditor.desktop\nima
   >"$XDG_CONFIG_HOME/mimeapps.list"
 cp "$XDG_CONFIG_HOME/mimeapps.list" "$E2E_TMP/mimeapps.before"
 
-# edit SUFFIX PROGRAMS KEY: the dialog from the intro screen's system menu,
-# both fields typed, the button pressed with Alt+KEY, ended with OK.
-edit() {
-  forkopen &
-  local pid=$! id dialog
-  id=$(wait_window forkopen)
-  dialog=$(open_associate "$id")
-  xdotool type --delay 20 "$1"
-  [[ -n "$2" ]] && xdotool type --delay 20 " $2"
-  send_keys "$dialog" "alt+$3"
-  send_keys "$dialog" alt+o
-  wait_gone "$dialog"
-  send_keys "$id" alt+F4
-  local rc=0
-  wait_exit "$pid" || rc=$?
-  [[ $rc == 0 ]] || fail "forkopen ended with $rc"
-}
-
+default_of() { xdg-mime query default "$1" 2>/dev/null || true; }
+is_default() { [[ $(default_of "$1") == "$2" ]]; }
 # wait_default TYPE DESKTOP: waits until the desktop's default for TYPE is DESKTOP (the sync
 # runs beside the dialog, which does not wait for it).
 wait_default() {
-  local i now=""
-  for ((i = 0; i < 200; i++)); do
-    now=$(xdg-mime query default "$1" 2>/dev/null || true)
-    [[ "$now" == "$2" ]] && return 0
-    sleep 0.05
-  done
-  fail "the default for $1 is \"$now\", not \"$2\""
+  wait_until is_default "$1" "$2" || fail "the default for $1 is \"$(default_of "$1")\", not \"$2\""
 }
 
 # open_and_pick FILE LETTER PROGRAM: xdg-open brings up the button menu for FILE, LETTER starts
@@ -81,7 +59,7 @@ echo "plain words" >"$E2E_TMP/notes.txt"
 
 # A suffix the MIME database does not know gets a type of its own.
 [[ $(gio info -a standard::content-type "$E2E_TMP/notes.abc") == *text/plain* ]] || fail "notes.abc is not text/plain to begin with"
-edit abc "alpha beta" a
+edit_association abc "alpha beta" a
 wait_default application/x-forkopen-abc winopen.desktop
 [[ $(gio info -a standard::content-type "$E2E_TMP/notes.abc") == *application/x-forkopen-abc* ]] ||
   fail "notes.abc has not our type: $(gio info -a standard::content-type "$E2E_TMP/notes.abc")"
@@ -92,13 +70,13 @@ open_and_pick "$E2E_TMP/notes.abc" b beta
 [[ $(xdg-mime query default text/plain) == texteditor.desktop ]] || fail "text/plain was claimed for .abc"
 
 # A suffix the database knows keeps its type.
-edit doc "alpha beta" a
+edit_association doc "alpha beta" a
 wait_default application/msword winopen.desktop
 open_and_pick "$E2E_TMP/letter.doc" a alpha
 
 # With .txt associated, text/plain is claimed; its other files (README has no
 # suffix at all) still open in the editor they opened in before.
-edit txt "alpha beta" a
+edit_association txt "alpha beta" a
 wait_default text/plain winopen.desktop
 open_and_pick "$E2E_TMP/notes.txt" b beta
 rm -f "$E2E_TMP/texteditor.args"
@@ -111,7 +89,7 @@ diff <(printf '%s\n' --new-window "$E2E_TMP/README" --end--) "$E2E_TMP/textedito
 # is told so beside the tool that stored it (winini here, the dialog alike).
 winini set Extensions SH "forkopen.exe ^.SH" 2>"$E2E_TMP/winini.err"
 box=$(wait_popup none)
-screenshot "$E2E_TMP/left-alone.png"
+keep_screenshot desktop-sync-left-alone
 send_keys "$box" Return
 wait_gone "$box"
 grep -q 'application/x-shellscript, which the desktop starts as programs: left alone' "$E2E_TMP/winini.err" ||
@@ -121,16 +99,13 @@ grep -q x-shellscript "$XDG_CONFIG_HOME/mimeapps.list" && fail "mimeapps.list na
 winini set Extensions SH ""
 
 # Delete gives each type its old default, and the file its old bytes.
-edit abc "" d
+edit_association abc "" d
 wait_default application/x-forkopen-abc ""
 [[ $(gio info -a standard::content-type "$E2E_TMP/notes.abc") == *text/plain* ]] || fail "our type for .abc is still there"
-edit doc "" d
-edit txt "" d
+edit_association doc "" d
+edit_association txt "" d
 wait_default text/plain texteditor.desktop
-for ((i = 0; i < 100; i++)); do
-  cmp -s "$E2E_TMP/mimeapps.before" "$XDG_CONFIG_HOME/mimeapps.list" && break
-  sleep 0.05
-done
-diff "$E2E_TMP/mimeapps.before" "$XDG_CONFIG_HOME/mimeapps.list" || fail "mimeapps.list is not as it was"
+wait_until cmp -s "$E2E_TMP/mimeapps.before" "$XDG_CONFIG_HOME/mimeapps.list" ||
+  diff "$E2E_TMP/mimeapps.before" "$XDG_CONFIG_HOME/mimeapps.list" || fail "mimeapps.list is not as it was"
 grep -qxF "; my settings" "$WININI" || fail "the comment line of WIN.INI was lost"
 echo "desktop sync: ok"

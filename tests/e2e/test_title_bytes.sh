@@ -27,7 +27,5 @@ etc='0x65, 0x74, 0x63, 0x2e, 0x44, 0x4f, 0x43'
 legacy=$(hex_property "$id" WM_NAME)
 [[ $legacy == "$prefix, 0xe0, 0x80, 0xaf, $etc" ]] || fail "WM_NAME is not the file's bytes: $legacy"
 send_keys "$id" Escape
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "forkopen ended with $rc"
+expect_exit "$pid" 0
 echo "title bytes: ok"
