@@ -126,9 +126,34 @@ wl_drag() {
   echo "$x0 $y0"
 }
 
-# wl_screenshot FILE: writes the whole output to FILE (PNG).
-wl_screenshot() {
+# screenshot FILE: on Wayland the whole output, by grim, to FILE (PNG); lib.sh's pictures
+# (region_picture, settled_picture, keep_screenshot) take theirs with it.
+screenshot() {
   grim "$1"
+}
+wl_screenshot() {
+  screenshot "$1"
+}
+
+# screen_sum: the checksum of the whole output's picture now.
+screen_sum() {
+  screenshot "$E2E_TMP/screen.png"
+  convert "$E2E_TMP/screen.png" -format '%#' info:
+}
+_wl_screen_is_not() { [[ $(screen_sum) != "$1" ]]; }
+
+# wait_screen_change BEFORE WHAT: waits until the output's picture is no longer the one whose
+# checksum is BEFORE (a menu came up); fails naming WHAT.
+wait_screen_change() {
+  wait_until _wl_screen_is_not "$1" || fail "$2 changed nothing on the screen"
+}
+
+# ended PID: waits for forkopen (its standard error in $E2E_TMP/forkopen.log) and checks that
+# it ended with 0.
+ended() {
+  local rc=0
+  wait_exit "$1" || rc=$?
+  ((rc == 0)) || fail "forkopen ended with $rc: $(cat "$E2E_TMP/forkopen.log")"
 }
 
 # pixel FILE X Y: prints the colour of a screenshot's pixel as RRGGBB.
