@@ -54,24 +54,16 @@ toplevel_rect() {
 }
 
 # wait_toplevel TITLE [timeout]: waits for a shown toplevel titled TITLE, prints "x y w h".
+_wl_shown() { [[ -n $(toplevel_rect "$1") ]]; }
+_wl_gone() { [[ -z $(toplevel_rect "$1") ]]; }
 wait_toplevel() {
-  local i steps=$((${2:-10} * 20)) r
-  for ((i = 0; i < steps; i++)); do
-    r=$(toplevel_rect "$1")
-    [[ -n $r ]] && { echo "$r"; return 0; }
-    sleep 0.05
-  done
-  fail "no toplevel \"$1\" within ${2:-10} s"
+  wait_until -t "${2:-10}" _wl_shown "$1" || fail "no toplevel \"$1\" within ${2:-10} s"
+  toplevel_rect "$1"
 }
 
 # wait_no_toplevel TITLE [timeout]: waits until no toplevel is titled TITLE.
 wait_no_toplevel() {
-  local i steps=$((${2:-10} * 20))
-  for ((i = 0; i < steps; i++)); do
-    [[ -z $(toplevel_rect "$1") ]] && return 0
-    sleep 0.05
-  done
-  fail "the toplevel \"$1\" is still shown after ${2:-10} s"
+  wait_until -t "${2:-10}" _wl_gone "$1" || fail "the toplevel \"$1\" is still shown after ${2:-10} s"
 }
 
 # wl_keys ARG...: types with wtype (its arguments: text, -k KEY, -M alt ... -m alt).
