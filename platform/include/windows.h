@@ -552,6 +552,10 @@ LPSTR AnsiUpper(LPSTR s);
 // The character after the one at s: a whole UTF-8 sequence, or one byte
 // that starts none.  At the terminating zero it stays there.
 LPSTR AnsiNext(LPCSTR s);
+// The character at s as a code point, the one AnsiNext steps over: a UTF-8
+// sequence's value, or a byte that starts none as its Latin-1 letter; 0 at
+// the terminating zero.
+DWORD AnsiCharacter(LPCSTR s);
 // A character (a code point) under Unicode's simple case folding: two
 // characters are one letter in two cases exactly when their foldings are
 // equal.  A character without a case is itself.

@@ -107,3 +107,9 @@ LPSTR AnsiNext(LPCSTR s) {
     int length = kernel::utf8SequenceLength(p, strnlen(s, 4));
     return const_cast<LPSTR>(s + (length ? length : 1));
 }
+
+DWORD AnsiCharacter(LPCSTR s) {
+    if (!s || !*s) return 0;
+    int length = 0;
+    return kernel::utf8Character(s, strnlen(s, 4), length);
+}

@@ -1,8 +1,8 @@
 // Every reader of the program's bytes over the same bytes: the kernel's
-// walk and sanitising, AnsiNext (the program's), the edit control's
-// caret, the font's measure and X's Latin-1.  Each must see the same
-// characters, so that what is drawn is what the caret steps over and what
-// the window manager shows.
+// walk and sanitising, AnsiNext and AnsiCharacter (the program's), the
+// edit control's caret, the font's measure and X's Latin-1.  Each must see
+// the same characters, so that what is drawn is what the caret steps over
+// and what the window manager shows.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -65,13 +65,16 @@ TEST(Utf8, EveryReaderSeesTheSameCharacters) {
             decoded.push_back(kernel::utf8Character(bytes.data() + i, bytes.size() - i, length));
             kernelEnds.push_back(i += static_cast<size_t>(length));
         }
+        std::vector<uint32_t> ansiCharacters;
         for (LPCSTR p = bytes.c_str(); *p;) {
+            ansiCharacters.push_back(AnsiCharacter(p));
             p = AnsiNext(p);
             ansiEnds.push_back(static_cast<size_t>(p - bytes.c_str()));
         }
         for (size_t i = 0; i < bytes.size();) caretEnds.push_back(i = controls::nextChar(bytes, i));
         for (const auto &character : c.characters) expected.push_back(character.second);
         EXPECT_EQ(decoded, expected);
+        EXPECT_EQ(ansiCharacters, expected);
         EXPECT_EQ(kernelEnds, ends);
         EXPECT_EQ(ansiEnds, ends);
         EXPECT_EQ(caretEnds, ends);
