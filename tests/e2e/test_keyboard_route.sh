@@ -54,9 +54,9 @@ read -r x y w h < <(window_geometry "$id")
 xdotool windowfocus "$id"
 xdotool mousemove --sync $((x + w / 2)) $((y + h - 4))
 xdotool keydown alt mousedown 1
+# Each step waits until the pointer is there (--sync), as a hand's does.
 for ((i = 1; i <= 8; i++)); do
   xdotool mousemove --sync $((x + w / 2 + i * 6)) $((y + h - 4 + i * 4))
-  sleep 0.02
 done
 xdotool mouseup 1
 moved() {
