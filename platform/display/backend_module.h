@@ -60,6 +60,7 @@ struct forkopen_backend_table {
     int (*drag_move)(struct forkopen_backend *b, uint32_t id);
     int (*can_iconify)(struct forkopen_backend *b);
     int (*can_place)(struct forkopen_backend *b);
+    int (*wake_on)(struct forkopen_backend *b, int fd);
     void (*set_title)(struct forkopen_backend *b, uint32_t id, const char *title, size_t length);
     void (*set_icon)(struct forkopen_backend *b, uint32_t id, int w, int h, const uint32_t *argb);
     void (*set_cursor)(struct forkopen_backend *b, uint32_t id, int cursor);

@@ -30,8 +30,10 @@ public:
     // The next event, waiting up to timeoutMs (-1: as long as it takes);
     // false when none came.  gather() turns what the window system has
     // sent into events; wait(left) waits up to left ms (-1: without end)
-    // for more, 0 only reading what is there.  When the time is up, what
-    // has arrived meanwhile still counts.
+    // for more, 0 only reading what is there, and is true when the further
+    // file the backend was given (Backend::wakeOn) has input.  When the
+    // time is up, or that file woke the wait, what has arrived meanwhile
+    // still counts.
     template <typename Gather, typename Wait>
     bool next(Event &event, int timeoutMs, Gather gather, Wait wait) {
         uint32_t start = monotonicMs();
@@ -44,7 +46,10 @@ public:
                 gather();
                 return take(event);
             }
-            wait(left);
+            if (wait(left)) {
+                gather();
+                return take(event);
+            }
         }
     }
 

@@ -50,6 +50,7 @@ public:
     bool dragMove(NativeId id) override { return t_.drag_move(b_, id) != 0; }
     bool canIconify() override { return t_.can_iconify(b_) != 0; }
     bool canPlace() override { return t_.can_place(b_) != 0; }
+    bool wakeOn(int fd) override { return t_.wake_on(b_, fd) != 0; }
     void setTitle(NativeId id, const std::string &title) override {
         t_.set_title(b_, id, title.data(), title.size());
     }

@@ -134,6 +134,10 @@ public:
     void setCursor(NativeId id, Cursor cursor) override;
     void present(NativeId id, const Pixels &pixels, const Rect &dirty) override;
     bool nextEvent(Event &event, int timeoutMs) override;
+    bool wakeOn(int fd) override {
+        wakeFd_ = fd;
+        return true;
+    }
     uint32_t now() override { return monotonicMs(); }
     std::string clipboardText() override;
     void setClipboardText(const std::string &text) override;
@@ -180,7 +184,8 @@ private:
     Buffer *freeBuffer(NativeWindow &w, int width, int height);
     void commit(NativeWindow &w, Buffer *b, const Rect &damage);
     void pushPointer(EventKind kind, unsigned button, int delta = 0);
-    void dispatch(int timeoutMs);
+    bool dispatch(int timeoutMs);
+    int wakeFd_ = -1;  // see wakeOn
     void fail();
     void repeat();
     bool repeatDue();

@@ -54,6 +54,7 @@ const forkopen_backend_table table = {
     [](forkopen_backend *b, uint32_t id) { return static_cast<int>(of(b).dragMove(id)); },
     [](forkopen_backend *b) { return static_cast<int>(of(b).canIconify()); },
     [](forkopen_backend *b) { return static_cast<int>(of(b).canPlace()); },
+    [](forkopen_backend *b, int fd) { return static_cast<int>(of(b).wakeOn(fd)); },
     [](forkopen_backend *b, uint32_t id, const char *title, size_t length) {
         of(b).setTitle(id, std::string(title, length));
     },

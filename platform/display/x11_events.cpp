@@ -29,9 +29,11 @@ unsigned modsOf(unsigned state) {
     return mods;
 }
 
-void X11Backend::waitReadable(int timeoutMs) {
-    pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
-    while (poll(&fd, 1, timeoutMs) < 0 && errno == EINTR) {}
+bool X11Backend::waitReadable(int timeoutMs, bool wake) {
+    pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    nfds_t n = wake && wakeFd_ >= 0 ? 2 : 1;
+    while (poll(fds, n, timeoutMs) < 0 && errno == EINTR) {}
+    return n == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 // Waits for one event of one window, leaving every other event queued in
@@ -47,8 +49,11 @@ bool X11Backend::waitFor(Window xid, int type, XEvent &ev, uint32_t deadline) {
 
 bool X11Backend::nextEvent(Event &event, int timeoutMs) {
     return events_.next(event, timeoutMs, [this] { drain(); }, [this](int left) {
-        if (left != 0 && !setUpFinished_) finishSetUp();
-        else waitReadable(left);
+        if (left != 0 && !setUpFinished_) {
+            finishSetUp();
+            return false;
+        }
+        return waitReadable(left, true);
     });
 }
 

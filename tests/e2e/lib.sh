@@ -255,10 +255,10 @@ wait_until() {
   "$@"
 }
 
-# edit_association SUFFIX PROGRAMS KEY: starts forkopen on the intro screen, opens the Associate
-# dialog from its system menu, types the suffix and (when given) Tab and the programs, presses
-# the button with Alt+KEY (a Add, c Change, d Delete), ends with OK and closes; forkopen must
-# end with 0.
+# edit_association SUFFIX PROGRAMS KEY [THEN]: starts forkopen on the intro screen, opens the
+# Associate dialog from its system menu, types the suffix and (when given) Tab and the programs,
+# presses the button with Alt+KEY (a Add, c Change, d Delete), runs the function THEN if given
+# (it sees the dialog's $pid and $id), ends with OK and closes; forkopen must end with 0.
 edit_association() {
   forkopen &
   local pid=$! id dialog
@@ -271,6 +271,7 @@ edit_association() {
     xdotool type --delay 20 "$2"
   fi
   send_keys "$dialog" "alt+$3"
+  [[ -z "${4:-}" ]] || "$4"
   send_keys "$dialog" alt+o
   wait_gone "$dialog"
   send_keys "$id" alt+F4

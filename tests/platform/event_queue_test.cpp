@@ -14,7 +14,7 @@ using display::EventQueue;
 std::vector<EventKind> drain(EventQueue &q) {
     std::vector<EventKind> kinds;
     Event e;
-    while (q.next(e, 0, [] {}, [](int) {})) kinds.push_back(e.kind);
+    while (q.next(e, 0, [] {}, [](int) { return false; })) kinds.push_back(e.kind);
     return kinds;
 }
 
@@ -33,10 +33,10 @@ TEST(EventQueue, KeepsOrderFoldsMotionAndForgetsAWindow) {
     EXPECT_FALSE(q.has(EventKind::Expose, 2));
 
     Event e;
-    ASSERT_TRUE(q.next(e, 0, [] {}, [](int) {}));
+    ASSERT_TRUE(q.next(e, 0, [] {}, [](int) { return false; }));
     EXPECT_EQ(e.kind, EventKind::Motion);
     EXPECT_EQ(e.window, 1u);
-    ASSERT_TRUE(q.next(e, 0, [] {}, [](int) {}));
+    ASSERT_TRUE(q.next(e, 0, [] {}, [](int) { return false; }));
     EXPECT_EQ(e.window, 2u);
     EXPECT_EQ(e.x, 5) << "the fields given go along";
     EXPECT_NE(e.time, 0u);
@@ -46,18 +46,21 @@ TEST(EventQueue, KeepsOrderFoldsMotionAndForgetsAWindow) {
     EXPECT_EQ(drain(q), std::vector<EventKind>{EventKind::KeyDown});
 }
 
-TEST(EventQueue, WaitsUntilAnEventIsGatheredAndCountsOneThatCameAtTheEnd) {
+TEST(EventQueue, WaitsUntilAnEventIsGatheredOrTheWaitIsWoken) {
     struct Case {
         const char *what;
         int timeoutMs;
         int arrivesAfterWaits;  // the gather after this many waits finds it; -1 never
         bool got;
         std::vector<int> waits;
+        bool woken = false;  // each wait says the further file has input
     } cases[] = {
         {"queued already", 0, 0, true, {}},
         {"nothing, no time", 0, -1, false, {0}},
         {"read in the last look", 0, 1, true, {0}},
         {"without end, the third wait", -1, 3, true, {-1, -1, -1}},
+        {"woken with nothing come: ends as if the time were up", -1, -1, false, {-1}, true},
+        {"woken with an event come: it counts", -1, 1, true, {-1}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,7 +72,10 @@ TEST(EventQueue, WaitsUntilAnEventIsGatheredAndCountsOneThatCameAtTheEnd) {
             [&] {
                 if (static_cast<int>(waits.size()) == c.arrivesAfterWaits) q.push(EventKind::KeyDown, 7);
             },
-            [&](int left) { waits.push_back(left); });
+            [&](int left) {
+                waits.push_back(left);
+                return c.woken;
+            });
         EXPECT_EQ(got, c.got);
         EXPECT_EQ(waits, c.waits);
         if (got) {

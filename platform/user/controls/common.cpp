@@ -3,6 +3,7 @@
 
 #include "gdi/dc.h"
 #include "kernel/utf8.h"
+#include "user/access_hooks.h"
 #include "user/look.h"
 
 namespace controls {
@@ -40,6 +41,7 @@ LRESULT finish(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const Outc
     if (o.repaint) InvalidateRect(hwnd, nullptr, FALSE);
     if (o.eraseUnder) invalidateUnder(hwnd);
     for (int i = 0; i < o.noteCount && IsWindow(hwnd); i++) notifyParent(hwnd, o.notes[i]);
+    if (user::accessHooks && IsWindow(hwnd)) user::accessHooks->changed(hwnd);
     return result;
 }
 
