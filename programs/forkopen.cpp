@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "shell/desktop/applications.h"
 #include "shell/desktop/sync_listener.h"
 #include "shell/desktop/sync_process.h"
 #include "shell/options.h"
@@ -47,6 +48,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     HINSTANCE instance = startup::start(std::move(backend), resourceDirectory);
+    // Program names may be the desktop's applications (NAME.desktop).
+    // Nothing is read until a name needs it.
+    shell::installApplications();
     // The desktop follows [Extensions] as the program changes it.  Only
     // people's start listens: a test must never sync the tester's desktop.
     shell::listen(shell::winopenPath());
