@@ -21,7 +21,8 @@ const shell::Tool kTool = {
     "usage: forkopen [--] [FILE]\n",
     "Shows a button for each program that WIN.INI associates with FILE's suffix\n"
     "and starts the one chosen with FILE.  Without FILE, it shows how it is meant\n"
-    "to be started; its system menu holds the Associate dialog.\n"
+    "to be started; its system menu holds the Associate dialog.  A program named\n"
+    "NAME.desktop is an installed application, started as the desktop starts it.\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "  --         ends the options: a FILE beginning with \"-\" may follow\n",
