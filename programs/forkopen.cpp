@@ -1,6 +1,5 @@
-// The start-up: the arguments after the options, joined with blanks,
-// become the command line the system hands a program, and WinMain's result
-// the exit code.  --help and --version are answered before the display is
+// The start-up: the one argument after the options becomes the command
+// line the system hands a program, and WinMain's result the exit code.  --help and --version are answered before the display is
 // looked for.
 #include <windows.h>
 
@@ -33,11 +32,10 @@ const shell::Tool kTool = {
 int main(int argc, char **argv) {
     std::vector<const char *> words;
     if (int done = shell::readOptions(argc, argv, kTool, words); done >= 0) return done;
-    std::string commandLine;
-    for (size_t i = 0; i < words.size(); i++) {
-        if (i > 0) commandLine += ' ';
-        commandLine += words[i];
-    }
+    // The command line is one file's name, byte for byte: two names joined
+    // by a blank would be a third name, of a file that is not there.
+    if (words.size() > 1) return shell::badUsage(kTool, "one file at a time");
+    std::string commandLine = words.empty() ? "" : words[0];
     std::string error;
     auto backend = startup::openBackend(error);
     if (!backend) {

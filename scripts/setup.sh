@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libx11-dev libxtst-dev libxi-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei unicode-data
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick desktop-file-utils libxdamage-dev libxfixes-dev openbox
   x11-xserver-utils xdg-utils shared-mime-info libglib2.0-bin dpkg-dev file lintian

@@ -1,7 +1,8 @@
 // The Associate dialog: opening it from the main window, listing every
 // multiple association, copying a chosen entry into the fields, and the
-// suffix field's typing.  The list's entries are in entries.cpp; Add,
-// Change and Delete in editing.cpp.
+// suffix field's typing.  The list's entries are in entries.cpp, how the
+// list follows the file in listing.cpp; Add, Change and Delete in
+// editing.cpp.
 #include <windows.h>
 
 #include <cstdlib>
@@ -11,8 +12,7 @@
 #include "core/operations.h"
 #include "associate/editing.h"
 #include "associate/entries.h"
-
-#define KEY_LIST_START 200
+#include "associate/listing.h"
 
 // The main window reads the opened suffix's programs again when told so;
 // any answer but 0, even a failed dialog, may have left them changed.
@@ -22,41 +22,10 @@ BOOL RunAssociateDialog(HWND window)
     suffixProcThunk = MakeProcInstance(SUFFIXPROC, instance);
     int touched = DialogBox(instance, "ASSOC", window, proc);
 
+    ForgetListed();
     FreeProcInstance(suffixProcThunk);
     FreeProcInstance(proc);
     return touched != 0;
-}
-
-// Reads every key name of [forkopen].  A fixed buffer would leave out the
-// keys beyond its end, and then an Add of such a suffix would not be
-// refused and would overwrite the user's list without a word.  The
-// profile reports how much it copied; a list that filled the buffer to its
-// last name may have been cut, so the buffer is doubled and read again.
-// The caller frees the list.
-static char *ReadKeyList(void)
-{
-    int size = KEY_LIST_START;
-
-    for (;;) {
-        char *keys = (char *)std::malloc(size);
-        if (keys == NULL)
-            return NULL;
-        int copied = GetProfileString(SHORT_NAME, NULL, "", keys, size);
-        if (copied < size - 2 || size > 0x3FFFFFFF) {
-            // Whatever came back, the walk ends inside the buffer.
-            keys[size - 2] = 0;
-            keys[size - 1] = 0;
-            return keys;
-        }
-        std::free(keys);
-        size *= 2;
-    }
-}
-
-static void ListAssociations(char *keys)
-{
-    for (char *key = keys; *key != 0; key += std::strlen(key) + 1)
-        ListKey(key);
 }
 
 // Started for a file whose suffix is listed: select its entry and act as
@@ -91,11 +60,7 @@ static void OpenDialog(HWND dialog)
     // SUFFIXPROC sees what is typed into the suffix field first.
     suffixFieldProc = (FARPROC)GetWindowLong(field, GWL_WNDPROC);
     SetWindowLong(field, GWL_WNDPROC, (LONG)suffixProcThunk);
-    char *keys = ReadKeyList();
-    if (keys != NULL) {
-        ListAssociations(keys);
-        std::free(keys);
-    }
+    ListAssociations();
     SelectOpenedSuffix(dialog);
 }
 

@@ -7,10 +7,13 @@
 // without us, and none leaves the suffix with no association at all.
 #include <windows.h>
 
+#include <cstring>
+
 #include "core/state.h"
 #include "core/operations.h"
 #include "associate/editing.h"
 #include "associate/entries.h"
+#include "associate/listing.h"
 
 // The suffix field holds SUFFIX_NAME_CHARS characters, or a longer key
 // copied from the list: room for one character more shows it too long,
@@ -23,7 +26,7 @@
 
 static const char invalidSuffixText[] = "A valid suffix must be entered to complete this operation!";
 static const char keyCharacterText[] =
-    "A suffix cannot contain \"=\", \"[\", \"]\" or control characters, nor begin with \";\"!";
+    "A suffix cannot contain a dot, \"=\", \"[\", \"]\" or control characters, nor begin with \";\"!";
 static const char optionKeyText[] =
     "DisplayPath and DisplaySuffix are Forkopen's own settings! Please choose another suffix.";
 static const char longProgramsText[] =
@@ -34,7 +37,8 @@ static const char deleteRefusalText[] = "This suffix does not exist!";
 static const char oneProgramText[] =
     "You've specified only one program for this suffix. Forkopen associates the suffix "
     "and application directly through Windows for maximum performance.";
-static const char failedWriteFormat[] = "Forkopen could not write to %s! The list shows what the file holds.";
+static const char failedWriteFormat[] = "Forkopen could not save the change: %s! The list shows what the file holds.";
+static const char unknownFailureFormat[] = "cannot write %s";
 
 static void ShowError(HWND dialog, LPCSTR text)
 {
@@ -54,10 +58,11 @@ static LPCSTR RefusalOf(WORD command, BOOL listed)
 }
 
 // Why a suffix name cannot be stored, or NULL when it can: WIN.INI would
-// refuse the key, or the options live under it.
+// refuse the key, the options live under it, or no file could ever have
+// it, since a file's suffix follows the last dot of its name.
 static LPCSTR NameRefusalOf(LPCSTR name)
 {
-    if (!IsKeyName(name))
+    if (!IsKeyName(name) || std::strchr(name, '.') != NULL)
         return keyCharacterText;
     if (IsOptionKey(name))
         return optionKeyText;
@@ -92,16 +97,22 @@ static void FormAssociation(HWND dialog, int16_t count, LPCSTR programs, LPCSTR 
     }
 }
 
-// A write that did not reach the file: the user is told where it failed,
-// and the list goes back to what the file holds, not what was tried.
+// A write that did not reach the file: the user is told why, with the
+// file's name, and the list goes back to what the file holds, not what was
+// tried.
 static void ReportFailedWrite(HWND dialog, LPCSTR name)
 {
-    char path[PATH_SIZE];
-    char message[PATH_SIZE + sizeof failedWriteFormat];
+    char why[2 * PATH_SIZE];
+    char message[sizeof why + sizeof failedWriteFormat];
 
+    // Before the list is read again, which forgets why.
+    if (GetProfileError(why, sizeof why) == 0) {
+        char path[PATH_SIZE];
+        GetProfileFileName(path, sizeof path);
+        wsprintf(why, unknownFailureFormat, path);
+    }
     RelistKey(name);
-    GetProfileFileName(path, sizeof path);
-    wsprintf(message, failedWriteFormat, path);
+    wsprintf(message, failedWriteFormat, why);
     ShowError(dialog, message);
 }
 
@@ -126,8 +137,30 @@ static void StoreAssociation(HWND dialog, int16_t count, LPSTR programs, LPCSTR 
         SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, (LPARAM)"Extensions");
     ShowCursor(FALSE);
     SetCursor(savedCursor);
-    if (!listWritten)
+    if (listWritten)
+        NoteListed();
+    else
         ReportFailedWrite(dialog, name);
+}
+
+// A suffix associated with one program has no entry, only the command the
+// dialog wrote for it into [Extensions]: the program, " ^." and the name.
+// Delete takes that back as well; a command of any other shape is the
+// user's own, and stays.
+static BOOL IsDirectAssociation(LPCSTR name)
+{
+    char command[ASSOCIATION_SIZE + 1];
+    char tail[SUFFIX_NAME_SIZE + 3];
+
+    int length = GetProfileString("Extensions", name, "", command, sizeof command);
+    wsprintf(tail, " ^.%s", name);
+    int tailLength = lstrlen(tail);
+    // A longer command than ours was cut, and is not ours.
+    if (length >= (int)sizeof command - 1 || length <= tailLength
+        || lstrcmp(command + length - tailLength, tail) != 0)
+        return FALSE;
+    command[length - tailLength] = 0;
+    return CountPrograms(command) == 1;
 }
 
 void EditAssociation(HWND dialog, WORD command)
@@ -162,8 +195,13 @@ void EditAssociation(HWND dialog, WORD command)
         return;
     }
 
+    // Another program, or another of our dialogs, may have changed the
+    // associations since the list was made: the command acts on what the
+    // file holds now.
+    RefreshList();
     int index = FindEntry(name);
-    LPCSTR refusal = RefusalOf(command, index != LB_ERR);
+    BOOL direct = index == LB_ERR && command == IDC_DELETE && IsDirectAssociation(name);
+    LPCSTR refusal = direct ? NULL : RefusalOf(command, index != LB_ERR);
     if (refusal != NULL) {
         ShowError(dialog, refusal);
         // Shows the entry that stands in the way of an Add; clears the
@@ -173,7 +211,7 @@ void EditAssociation(HWND dialog, WORD command)
     }
 
     // The dialog shows the outcome before the slower writes begin.
-    if (command != IDC_ADD)
+    if (command != IDC_ADD && index != LB_ERR)
         RemoveEntry(index);
     if (command == IDC_DELETE) {
         SetWindowText(GetDlgItem(dialog, IDC_SUFFIX), "");

@@ -188,9 +188,9 @@ void CopyEntry(HWND dialog, int index)
     std::free(entry);
 }
 
-// The whole value of a key: a list cut to a buffer would be stored cut by
-// the next Change, losing the end of a name.  The caller frees it.
-static char *ReadPrograms(LPCSTR key)
+// A list cut to a buffer would be stored cut by the next Change, losing
+// the end of a name.
+char *ReadPrograms(LPCSTR key)
 {
     int size = LIST_VALUE_START;
 

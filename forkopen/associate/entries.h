@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+// The whole value of a key in [forkopen]; the caller frees it.  NULL when
+// memory ran out.
+char *ReadPrograms(LPCSTR key);
 // Reads the key's programs from [forkopen] and lists them, unless they are
 // empty or the key is an option.  The key is upper-cased in place.
 void ListKey(LPSTR key);

@@ -10,9 +10,9 @@ int16_t CountPrograms(LPCSTR programList);
 // text takes up to four bytes.
 #define SUFFIX_NAME_CHARS 15
 #define SUFFIX_NAME_SIZE (4 * SUFFIX_NAME_CHARS + 1)
-// Upper-cases text in place and takes its first word into name
-// (SUFFIX_NAME_SIZE bytes).  FALSE when there is no word, or when the word
-// is longer than a suffix name may be.
+// Upper-cases text in place and takes its first word, less a dot it begins
+// with, into name (SUFFIX_NAME_SIZE bytes).  FALSE when there is no word,
+// or when the word is longer than a suffix name may be.
 BOOL NormaliseSuffix(LPSTR text, LPSTR name);
 // The characters of a text, as the screen shows them.
 int CountCharacters(LPCSTR text);

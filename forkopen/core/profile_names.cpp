@@ -40,7 +40,8 @@ int CountCharacters(LPCSTR text)
 // typed: upper case, no blanks.  Linux suffixes are longer than the three
 // letters of DOS (docx, jpeg, markdown), and cutting one to fit would
 // write it under another suffix's key, so a word too long for a suffix
-// name is no suffix name at all.
+// name is no suffix name at all.  On Linux a suffix is often written with
+// its dot (.md), and the dot is the file's, not the suffix's.
 BOOL NormaliseSuffix(LPSTR text, LPSTR name)
 {
     static const char whiteSpace[] = " \t\n\r\v\f";
@@ -49,6 +50,8 @@ BOOL NormaliseSuffix(LPSTR text, LPSTR name)
     name[0] = 0;
 
     LPCSTR word = text + std::strspn(text, whiteSpace);
+    if (*word == '.')
+        word++;
     size_t length = std::strcspn(word, whiteSpace);
     if (length == 0 || length >= SUFFIX_NAME_SIZE)
         return FALSE;

@@ -5,6 +5,7 @@
 // Opened file and program list.
 char commandText[COMMAND_SIZE];
 int16_t commandLength = 0;
+BOOL commandTooLong = FALSE;
 // While no file was given the suffix stays the empty text, which no
 // suffix name equals, so the Associate dialog never marks it touched.
 LPCSTR suffix = "";

@@ -57,6 +57,9 @@ typedef struct tagProgramButton {
 // Opened file and program list.
 extern char commandText[COMMAND_SIZE];
 extern int16_t commandLength;
+// The name given was longer than commandText holds: no program may be
+// started with what is left of it, which names another file.
+extern BOOL commandTooLong;
 extern LPCSTR suffix;
 extern char titleText[TITLE_SIZE];
 extern char programText[PROGRAM_TEXT_SIZE];

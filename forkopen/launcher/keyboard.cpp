@@ -84,15 +84,15 @@ static DWORD FirstCharacter(const BYTE *text, int16_t available)
     return c;
 }
 
-// The first character of a slot's label as the keys see it: only a to z
-// have an upper case here; every other character is only itself.
+// The first character of a slot's label as the keys see it, case folded:
+// a user types a letter in whichever case, and expects É to find écrire
+// as N finds notepad.
 static DWORD LabelInitial(int16_t position)
 {
     char labelBuffer[PROGRAM_TEXT_SIZE];
     const BYTE *label = (const BYTE *)ButtonLabel(buttons[position].program, labelBuffer);
-    DWORD c = FirstCharacter(label, (int16_t)strlen((const char *)label));
 
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+    return FoldCharacter(FirstCharacter(label, (int16_t)strlen((const char *)label)));
 }
 
 // A character that begins exactly one label launches that program at once;
@@ -107,6 +107,7 @@ static void SearchLetter(HWND button, int16_t slot, DWORD key)
     int16_t first = 0;
     int16_t matches = 0;
 
+    key = FoldCharacter(key);
     while (remaining != 0 && matches < 2) {
         position++;
         if (position >= programCount)
@@ -161,7 +162,8 @@ static void ActOnKey(HWND button, int16_t slot, WPARAM key)
 
 // Letters beyond A to Z (an e with an accent, a letter of another script)
 // have no key code of their own: they are searched for as the character
-// they type, once its last byte is in.  ASCII goes by its key, above.
+// they type, once its last byte is in, in either case.  ASCII goes by its
+// key, above.
 static void ActOnCharacter(HWND button, int16_t slot, BYTE c)
 {
     DWORD character;

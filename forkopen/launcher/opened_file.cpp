@@ -41,8 +41,10 @@ static void CopyWhole(LPSTR buffer, LPCSTR text, int size)
 
 void CopyCommandLine(LPCSTR commandLine)
 {
-    // A longer name than the system accepts cannot name a file anyway;
-    // what is kept is still whole characters, so the title shows no debris.
+    // A longer name than the system accepts is not handed on (the program
+    // list says so); what is kept for the title is still whole characters,
+    // so it shows no debris.
+    commandTooLong = lstrlen(commandLine) >= COMMAND_SIZE;
     CopyWhole(commandText, commandLine ? commandLine : "", COMMAND_SIZE);
     commandLength = (int16_t)lstrlen(commandText);
 }

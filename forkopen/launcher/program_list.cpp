@@ -8,6 +8,10 @@
 
 static const char separators[] = " \t\n\r";
 
+// A reason names the profile's path, which may be as long as the system
+// allows.
+#define READ_ERROR_SIZE (2 * COMMAND_SIZE)
+
 static void ShowListError(HWND window, LPCSTR text)
 {
     MessageBox(window, text, "Forkopen Error", MB_ICONEXCLAMATION | MB_OK);
@@ -71,14 +75,36 @@ static void ReadProgramList(void)
         ReadWholeNames(upper);
 }
 
+// Why the profile could not be read, with the file's name, and what that
+// means here.  FALSE when it was read, or is missing (nothing listed).
+static BOOL ShowReadError(HWND window)
+{
+    char why[READ_ERROR_SIZE];
+    char message[sizeof why + 200];
+
+    if (GetProfileError(why, sizeof why) == 0)
+        return FALSE;
+    wsprintf(message, "Forkopen could not read the programs for this file's suffix, \"%s\": %s! "
+             "Forkopen reads no programs from it.", suffix, why);
+    ShowListError(window, message);
+    return TRUE;
+}
+
 void LoadProgramList(HWND window)
 {
     char message[200];
 
-    ReadProgramList();
-
-    // Reset first, so that after either message no button id launches.
+    // Reset first, so that after any message no button id launches.
     programCount = 0;
+    if (commandTooLong) {
+        wsprintf(message, "This file's name is longer than the %d bytes that Forkopen can hand on to a program!",
+                 COMMAND_SIZE - 1);
+        ShowListError(window, message);
+        return;
+    }
+    ReadProgramList();
+    if (programText[0] == 0 && ShowReadError(window))
+        return;
     if (programText[0] == 0) {
         wsprintf(message,
                  "This file's suffix, \"%s\", is not listed in WIN.INI under [forkopen]! "

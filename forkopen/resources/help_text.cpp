@@ -25,10 +25,10 @@ const STRINGRES helpStrings[HELP_STRING_COUNT] = {
     {115, "list box of the Associate dialog shows all current multiple"},
     {116, "associations. A suffix with a single program is kept only in"},
     {117, "the [Extensions] section of WIN.INI and is not listed."},
-    {118, "To add an association, type a suffix of 1 to 3 characters,"},
-    {119, "such as DOC, in the \"Suffix\" field. Then type the names of 2"},
-    {120, "to 16 programs, such as NOTEPAD WRITE, separated by blanks, in"},
-    {121, "the \"Applications\" field, and choose \"Add\". The list box"},
+    {118, "To add an association, type a suffix of up to 15 characters,"},
+    {119, "such as DOC or md, in the \"Suffix\" field. Then type the names"},
+    {120, "of 2 to 16 programs, such as NOTEPAD WRITE, separated by blanks,"},
+    {121, "in the \"Applications\" field, and choose \"Add\". The list box"},
     {122, "then shows the new association."},
 
     {124, "If you enter only one program, Forkopen associates the suffix"},
@@ -134,8 +134,8 @@ const STRINGRES helpStrings[HELP_STRING_COUNT] = {
     {224, "closes Forkopen without starting anything."},
 
     {226, "WINDOWS RELEASES SUPPORTED"},
-    {227, "This Forkopen runs on Linux under any X11 desktop, with or"},
-    {228, "without a window manager."},
+    {227, "This Forkopen runs on Linux on an X display, with or without a"},
+    {228, "window manager, and under a Wayland compositor."},
 
     {230, "LIMITATIONS"},
     {231, "Only a single file name is passed to the program that Forkopen"},

@@ -552,6 +552,10 @@ LPSTR AnsiUpper(LPSTR s);
 // The character after the one at s: a whole UTF-8 sequence, or one byte
 // that starts none.  At the terminating zero it stays there.
 LPSTR AnsiNext(LPCSTR s);
+// A character (a code point) under Unicode's simple case folding: two
+// characters are one letter in two cases exactly when their foldings are
+// equal.  A character without a case is itself.
+DWORD FoldCharacter(DWORD character);
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text);
@@ -559,6 +563,11 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text);
 // not of a Windows directory), so a failed write can name it.  Copies at
 // most size - 1 bytes and returns the length copied.
 int GetProfileFileName(LPSTR buffer, int size);
+// Why the last GetProfileString or WriteProfileString of this thread could
+// not use the profile ("cannot write FILE: ..."), or the empty text when it
+// could; a missing file reads as empty and is no error.  Copies at most
+// size - 1 bytes and returns the length copied.
+int GetProfileError(LPSTR buffer, int size);
 
 // Starts "program tail" directly (no shell); above 32 when it started.  A
 // program named by its desktop-file ID (NAME.desktop) is an installed

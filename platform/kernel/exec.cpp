@@ -69,9 +69,10 @@ std::vector<std::string> commandWords(const std::string &command) {
     if (start == std::string::npos) return {};
     size_t end = command.find_first_of(kBlanks, start);
     std::vector<std::string> words{command.substr(start, end == std::string::npos ? end : end - start)};
-    size_t rest = end == std::string::npos ? end : command.find_first_not_of(kBlanks, end);
-    if (rest == std::string::npos) return words;
-    std::string name = command.substr(rest);
+    // One blank ends the program; a file's name may begin with blanks of
+    // its own, and they are part of it.
+    if (end == std::string::npos || end + 1 == command.size()) return words;
+    std::string name = command.substr(end + 1);
     words.push_back(name[0] == '-' ? notAnOption(name) : name);
     return words;
 }

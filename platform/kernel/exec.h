@@ -14,10 +14,11 @@
 namespace kernel {
 
 // The words of WinExec's "PROGRAM FILENAME": the program, up to the first
-// blank or tab, and when anything follows the blanks and tabs after it,
-// that whole rest as the one argument, blanks, quotes and all.  A rest
-// beginning with "-" is a relative name that a program would take for an
-// option, so it is handed over as the absolute path of that name.
+// blank or tab, and when anything follows that one blank or tab, the whole
+// rest as the one argument, byte for byte: its own leading blanks, quotes
+// and all.  A rest beginning with "-" is a relative name that a program
+// would take for an option, so it is handed over as the absolute path of
+// that name.
 std::vector<std::string> commandWords(const std::string &command);
 
 // The spellings of a program name to try, in order: as written, without a

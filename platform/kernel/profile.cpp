@@ -52,20 +52,30 @@ std::shared_ptr<const Document> remember(const std::string &path, const Stamp &s
     return doc;
 }
 
-// The parsed file, or null when it is missing or unreadable.
-std::shared_ptr<const Document> load() {
+// Why the last GetProfileString or WriteProfileString of this thread could
+// not use the file; empty when it could.
+thread_local std::string lastError;
+
+// The parsed file, or null when it is missing or unreadable; then why says
+// what kept it from being read, and is empty for a file that is missing.
+std::shared_ptr<const Document> load(std::string &why) {
+    why.clear();
     std::string file = path();
     std::optional<Stamp> now = stampAt(file);
-    if (!now || now->size > kMaxProfileSize) return nullptr;
-    {
+    if (now && now->size <= kMaxProfileSize) {
         Cache &c = cache();
         std::lock_guard<std::mutex> hold(c.lock);
         if (c.doc && c.path == file && c.stamp == *now) return c.doc;
     }
     Stamp stamp;
-    std::optional<std::string> text = readText(file, stamp);
+    std::optional<std::string> text = readText(file, stamp, why);
     if (!text) return nullptr;
     return remember(file, stamp, std::move(*text));
+}
+
+std::shared_ptr<const Document> load() {
+    std::string why;
+    return load(why);
 }
 
 std::string_view orEmpty(LPCSTR s) { return s ? std::string_view(s) : std::string_view(); }
@@ -207,8 +217,9 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffe
     if (!buffer || size <= 0) return 0;
     std::string_view fallback = profile::trimmedDefault(defaultText);
     std::shared_ptr<const profile::Document> d;
+    profile::lastError.clear();
     try {
-        if (section) d = profile::load();
+        if (section) d = profile::load(profile::lastError);
         if (!key) {
             auto names = d ? d->keys(section) : std::nullopt;
             if (names) return profile::copyKeyList(*names, buffer, size);
@@ -233,7 +244,17 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text) {
     std::string why = !key    ? profile::remove(section, std::nullopt)
                       : !text ? profile::remove(section, std::string_view(key))
                               : profile::write(section, key, text);
+    try {
+        profile::lastError = why;
+    } catch (const std::exception &) {
+        profile::lastError.clear();
+    }
     return why.empty() ? TRUE : FALSE;
+}
+
+int GetProfileError(LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    return profile::copyText(profile::lastError, buffer, size);
 }
 
 int GetProfileFileName(LPSTR buffer, int size) {

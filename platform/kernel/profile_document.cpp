@@ -272,9 +272,18 @@ std::string Document::with(std::string_view section, std::string_view key, std::
         return insertAfter(text_.size(), header, keyLine);
     }
     if (const Key *k = this->key(*s, key)) {
+        // The value goes where the old one stood, the blanks around it
+        // kept as the user wrote them; but a value that has blanks of its
+        // own at an end takes the place of those, or each write of it
+        // would add its blanks to the ones before.
+        size_t begin = k->value.begin, end = k->value.end;
+        if (!value.empty() && isBlank(value.front()))
+            while (begin > k->name.end && text_[begin - 1] != '=') begin--;
+        if (!value.empty() && isBlank(value.back()))
+            while (end < text_.size() && isBlank(text_[end])) end++;
         std::string out;
         out.reserve(text_.size() + value.size());
-        out.append(text_, 0, k->value.begin).append(value).append(text_, k->value.end);
+        out.append(text_, 0, begin).append(value).append(text_, end);
         return out;
     }
     size_t after = s->endKey > s->firstKey ? keys_[s->endKey - 1].value.end : s->name.end;

@@ -55,6 +55,11 @@ std::string tooLarge(const std::string &file) {
            std::to_string(kMaxProfileSize >> 20) + " MiB";
 }
 
+std::string tooLargeToRead(const std::string &file) {
+    return "cannot read " + file + ": it is larger than the " + std::to_string(kMaxProfileSize >> 20) +
+           " MiB a profile may hold";
+}
+
 // Closes a descriptor however its scope is left (a read may run out of
 // memory).
 struct Descriptor {
@@ -265,12 +270,23 @@ std::optional<Stamp> stampAt(const std::string &path) {
 
 // The stamp is taken from the descriptor that was read, so a file replaced
 // between a stat and the open is simply read again next time.
-std::optional<std::string> readText(const std::string &path, Stamp &stamp) {
+std::optional<std::string> readText(const std::string &path, Stamp &stamp, std::string &why) {
     struct stat st;
+    why.clear();
     Descriptor fd{openRegular(path, st)};
-    if (fd.fd < 0) return std::nullopt;
+    if (fd.fd == -1) {
+        if (errno != ENOENT) why = because("read", path);
+        return std::nullopt;
+    }
+    if (fd.fd < 0) {
+        why = "cannot read " + path + ": it is " + kindOf(st.st_mode) + ", not a file";
+        return std::nullopt;
+    }
     std::string text;
-    if (st.st_size > kMaxProfileSize || !readAll(fd.fd, text, st.st_size)) return std::nullopt;
+    if (st.st_size > kMaxProfileSize || !readAll(fd.fd, text, st.st_size)) {
+        why = st.st_size > kMaxProfileSize || errno == EFBIG ? tooLargeToRead(path) : because("read", path);
+        return std::nullopt;
+    }
     stamp = stampOf(st);
     return text;
 }

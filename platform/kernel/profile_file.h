@@ -44,8 +44,9 @@ std::optional<Stamp> stampAt(const std::string &path);
 
 // The whole text of the regular file at path and the stamp of what was
 // read; nothing when it is missing, cannot be read, or is larger than
-// kMaxProfileSize.  Never blocks on a FIFO or a device put in its place.
-std::optional<std::string> readText(const std::string &path, Stamp &stamp);
+// kMaxProfileSize, and then why is empty for a missing file and says what
+// went wrong otherwise.  Never blocks on a FIFO or a device put in its place.
+std::optional<std::string> readText(const std::string &path, Stamp &stamp, std::string &why);
 
 // The new text for the current one (empty when there is no file), or
 // nothing when the file is to stay as it is.

@@ -33,26 +33,37 @@ for tool in forkopen winopen winini; do
 done
 expect 2 "" "winopen: no file to open" winopen
 expect 2 "" "winopen: one file at a time" winopen a.zzz b.zzz
+expect 2 "" "forkopen: one file at a time" forkopen rel.zzz LETTER.ZZZ
 expect 2 "" "usage: winini " winini
 expect 2 "" "usage: winini " winini get forkopen
 expect 1 "" "forkopen: no X display" forkopen -- --help
 # A value beginning with "-" is a value, after the command word.
 expect 0 "" "" winini set forkopen ZZZ "-n NOTEPAD.EXE"
 expect 0 "-n NOTEPAD.EXE" "" winini get forkopen ZZZ
+# A value is stored as given, blanks at its ends too, and writing it again
+# leaves the file byte for byte as it was.
+for ((i = 0; i < 4; i++)); do expect 0 "" "" winini set forkopen ZZY " a b"; done
+grep -qxF "ZZY= a b" "$WININI" || fail "four writes of \" a b\" left: $(grep ZZY "$WININI")"
 expect 0 "" "" winini set forkopen ZZZ "NOTEPAD.EXE WRITE.EXE"
 
-# After "--", with a display: Forkopen opens -v.zzz and the program gets its path.
+# After "--", with a display: Forkopen opens -v.zzz and the program gets its
+# path; a name's own leading blank reaches the program too.
 start_xvfb 800x600
 mkdir -p "$E2E_TMP/docs"
-touch "$E2E_TMP/docs/-v.zzz"
-(cd "$E2E_TMP/docs" && exec forkopen -- -v.zzz) &
-pid=$!
-id=$(wait_window "forkopen -- -v.zzz")
-send_keys "$id" n
-wait_file "$E2E_TMP/notepad.args" || fail "notepad was not started"
-[[ "$(cat "$E2E_TMP/notepad.args")" == "$(printf '%s\n' "$E2E_TMP/docs/-v.zzz" --end--)" ]] ||
-  fail "notepad got $(cat "$E2E_TMP/notepad.args")"
-rc=0
-wait_exit "$pid" 10 || rc=$?
-((rc == 0)) || fail "forkopen ended with $rc"
+for name in -v.zzz " lead.zzz"; do
+  touch "$E2E_TMP/docs/$name"
+  rm -f "$E2E_TMP/notepad.args"
+  (cd "$E2E_TMP/docs" && exec forkopen -- "$name") &
+  pid=$!
+  id=$(wait_window "forkopen -- $name")
+  send_keys "$id" n
+  wait_file "$E2E_TMP/notepad.args" || fail "notepad was not started for [$name]"
+  expected=$name
+  [[ $name == -* ]] && expected=$E2E_TMP/docs/$name
+  [[ "$(cat "$E2E_TMP/notepad.args")" == "$(printf '%s\n' "$expected" --end--)" ]] ||
+    fail "notepad got $(cat "$E2E_TMP/notepad.args") for [$name]"
+  rc=0
+  wait_exit "$pid" 10 || rc=$?
+  ((rc == 0)) || fail "forkopen ended with $rc"
+done
 echo "tools: ok"

@@ -17,7 +17,8 @@ const char *kAddRefused = "This suffix already exists! Consider changing the exi
 const char *kChangeRefused = "This suffix does not exist! Consider adding it instead!";
 const char *kDeleteRefused = "This suffix does not exist!";
 const char *kNoSuffix = "A valid suffix must be entered to complete this operation!";
-const char *kKeyCharacters = "A suffix cannot contain \"=\", \"[\", \"]\" or control characters, nor begin with \";\"!";
+const char *kKeyCharacters =
+    "A suffix cannot contain a dot, \"=\", \"[\", \"]\" or control characters, nor begin with \";\"!";
 const char *kOptionKey = "DisplayPath and DisplaySuffix are Forkopen's own settings! Please choose another suffix.";
 const char *kLongPrograms =
     "These programs are too long for one suffix! Forkopen stores at most 159 characters of them.";
@@ -183,6 +184,9 @@ struct Edit {
     const char *selected;  // the selection afterwards; nullptr: not looked at
     std::string stored;    // WIN.INI afterwards; "" for unchanged
     int broadcasts;
+    // WIN.INI as another program (another Forkopen among them) leaves it
+    // while the dialog is open, before the press; "" for no such program.
+    std::string theirs = "";
 };
 
 const std::string kExtensions = "[Extensions]\nPCX=PAINT.EXE ^.PCX\nbmp=pbrush.exe ^.bmp\n";
@@ -195,6 +199,11 @@ std::string storedWith(const std::string &extensions, const std::string &forkope
 
 const std::string kDocRow = " DOC   NOTEPAD.EXE WRITE.EXE";
 const std::string kDocAndDocx = kProfile + "DOC=NOTEPAD.EXE WRITE.EXE\nDOCX=WORD.EXE WRITE.EXE\n";
+// Another program's work while the dialog is open: it added AAA, deleted
+// BAT and changed BBB.
+const std::string kOurs = "[forkopen]\nBAT=NOTEPAD.EXE RUNBAT.PIF\nBBB=one two three\n";
+const std::string kTheirs = "[Extensions]\nAAA=forkopen.exe ^.AAA\n[forkopen]\nAAA=alpha beta\nBBB=one two\n";
+const std::vector<std::string> kTheirEntries = {"AAA   alpha beta", "BBB   one two"};
 const std::string k159 = "A.EXE " + std::string(153, 'B');
 const std::string k160 = k159 + "C";
 
@@ -232,7 +241,10 @@ TEST_P(Editing, StoresWhatTheButtonMeansOrRefusesWithItsBox) {
             else s.key(VK_BACK);
         });
     }
-    s.then([&] { s.click(item(c.button)); });
+    s.then([&] {
+        if (!c.theirs.empty()) putFile(s.dir + "/win.ini", c.theirs);
+        s.click(item(c.button));
+    });
     if (c.caption) {
         s.then([&] {
             HWND box = Scenario::topBox();
@@ -252,7 +264,7 @@ TEST_P(Editing, StoresWhatTheButtonMeansOrRefusesWithItsBox) {
         if (c.selected) {
             EXPECT_EQ(selected(), c.selected);
         }
-        EXPECT_EQ(s.profile(), c.stored.empty() ? c.profile : c.stored);
+        EXPECT_EQ(s.profile(), !c.stored.empty() ? c.stored : !c.theirs.empty() ? c.theirs : c.profile);
         EXPECT_EQ(broadcasts, c.broadcasts);
         s.key(VK_ESCAPE);
     });
@@ -338,6 +350,42 @@ INSTANTIATE_TEST_SUITE_P(
              "displaypath", "A.EXE B.EXE", "", "", 0},
         Edit{"DisplaySuffix", kProfile, -1, "DisplaySuffix", "", IDC_DELETE, "Error", kOptionKey, {kBat}, "DisplaySuffix",
              "", "", "", 0},
+        // A suffix typed with its dot is the suffix; a dot inside would
+        // make a key that no file's suffix ever is.
+        Edit{"ALeadingDotIsTheFiles", "", -1, ".md", "A.EXE B.EXE", IDC_ADD, nullptr, nullptr, {" MD   A.EXE B.EXE"},
+             ".md", "A.EXE B.EXE", nullptr, "[Extensions]\nMD=forkopen.exe ^.MD\n[forkopen]\nMD=A.EXE B.EXE\n", 1},
+        Edit{"ADotInsideIsRefused", kProfile, -1, "tar.gz", "A.EXE B.EXE", IDC_ADD, "Error", kKeyCharacters, {kBat},
+             "tar.gz", "A.EXE B.EXE", "", "", 0},
+        Edit{"TwoLeadingDotsAreRefused", kProfile, -1, "..md", "A.EXE B.EXE", IDC_ADD, "Error", kKeyCharacters, {kBat},
+             "..md", "A.EXE B.EXE", "", "", 0},
+        // What an Add of one program left has no entry, and Delete takes
+        // it back all the same; a command the user wrote stays.
+        Edit{"DeleteOfAOneProgramAssociation", storedWith("MD=gedit ^.MD\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nMD=\n"), -1,
+             "md", nullptr, IDC_DELETE, nullptr, nullptr, {kBat}, "", "", nullptr,
+             storedWith("MD=\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nMD=\n"), 1},
+        Edit{"DeleteOfAOneProgramAssociationWithBlanks", storedWith("MD= gedit  ^.MD\n", ""), -1, ".md", nullptr,
+             IDC_DELETE, nullptr, nullptr, {}, "", "", nullptr, storedWith("MD= \n", "MD=\n"), 1},
+        Edit{"DeleteOfAHandWrittenCommandIsRefused", kProfile, -1, "bmp", nullptr, IDC_DELETE, "Error", kDeleteRefused,
+             {kBat}, "bmp", "", "", "", 0},
+        Edit{"DeleteOfACommandWithOptionsIsRefused", storedWith("TXT=gedit --new-window ^.TXT\n", ""), -1, "txt",
+             nullptr, IDC_DELETE, "Error", kDeleteRefused, {}, "txt", "", "", "", 0},
+        // Each press acts on what the file holds then: nothing another
+        // program wrote is lost, and the list shows the file again.
+        Edit{"AddOfWhatTheyAdded", kOurs, -1, "aaa", "gamma delta", IDC_ADD, "Error", kAddRefused, kTheirEntries, "aaa",
+             "gamma delta", "AAA   alpha beta", "", 0, kTheirs},
+        Edit{"ChangeOfWhatTheyDeleted", kOurs, -1, "bat", "X.EXE Y.EXE", IDC_CHANGE, "Error", kChangeRefused,
+             kTheirEntries, "bat", "X.EXE Y.EXE", "", "", 0, kTheirs},
+        Edit{"DeleteOfWhatTheyDeleted", kOurs, -1, "bat", nullptr, IDC_DELETE, "Error", kDeleteRefused, kTheirEntries,
+             "bat", "", "", "", 0, kTheirs},
+        Edit{"AddBesideWhatTheyAdded", kOurs, -1, "ccc", "X.EXE Y.EXE", IDC_ADD, nullptr, nullptr,
+             {"AAA   alpha beta", "BBB   one two", "CCC   X.EXE Y.EXE"}, "ccc", "X.EXE Y.EXE", nullptr,
+             "[Extensions]\nAAA=forkopen.exe ^.AAA\nCCC=forkopen.exe ^.CCC\n[forkopen]\nAAA=alpha beta\nBBB=one two\n"
+             "CCC=X.EXE Y.EXE\n",
+             1, kTheirs},
+        Edit{"ChangeOfWhatTheyChanged", kOurs, -1, "bbb", "X.EXE Y.EXE", IDC_CHANGE, nullptr, nullptr,
+             {"AAA   alpha beta", "BBB   X.EXE Y.EXE"}, "bbb", "X.EXE Y.EXE", nullptr,
+             "[Extensions]\nAAA=forkopen.exe ^.AAA\nBBB=forkopen.exe ^.BBB\n[forkopen]\nAAA=alpha beta\nBBB=X.EXE Y.EXE\n",
+             1, kTheirs},
         // 159 characters are kept whole; one more would cut a name.
         Edit{"ProgramsOf159Characters", "", -1, "doc", k159.c_str(), IDC_ADD, nullptr, nullptr, {"DOC   " + k159}, "doc",
              k159, nullptr, "[Extensions]\nDOC=forkopen.exe ^.DOC\n[forkopen]\nDOC=" + k159 + "\n", 1},
@@ -418,7 +466,15 @@ TEST(AssociateDialog, ProgramsPastedOneALineKeepEveryName) {
     EXPECT_EQ(s.run(""), 0);
 }
 
-// A write that fails is reported with the file's name, and the list shows
+// A step that expects the box of a failed write, and answers it.
+void answerBox(Scenario &s, const std::string &text) {
+    s.then([&s, text] {
+        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", text)) << Scenario::boxText(Scenario::topBox());
+        s.key(VK_RETURN);
+    });
+}
+
+// A write that fails is reported with the file's name and why, and the list shows
 // what the file holds: the Add's entry goes, the deleted entry comes back.
 TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
     const std::string profile = "[forkopen]\nBAT=NOTEPAD.EXE RUNBAT.PIF\n";
@@ -430,7 +486,8 @@ TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
     chmod(file.c_str(), 0444);
     if (geteuid() == 0 && (setegid(65534) != 0 || seteuid(65534) != 0))
         GTEST_SKIP() << "running as root and cannot act as nobody: permission bits do not apply";
-    std::string failed = "Forkopen could not write to " + file + "! The list shows what the file holds.";
+    std::string failed = "Forkopen could not save the change: cannot write " + file +
+                         ": Permission denied! The list shows what the file holds.";
     broadcasts = 0;
     s.then([&] {
         startListening();
@@ -438,11 +495,7 @@ TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
     });
     s.then([&] { s.type("doc a b"); });
     s.then([&] { s.key('A', display::ModAlt); });
-    s.then([&] {
-        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", failed))
-            << Scenario::boxText(Scenario::topBox());
-        s.key(VK_RETURN);
-    });
+    answerBox(s, failed);
     s.then([&] {
         EXPECT_EQ(entries(), (std::vector<std::string>{"BAT   NOTEPAD.EXE RUNBAT.PIF"}));
         s.key('T', display::ModAlt);
@@ -451,10 +504,7 @@ TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
         s.key(VK_HOME);
         s.key('D', display::ModAlt);
     });
-    s.then([&] {
-        EXPECT_TRUE(Scenario::isMessageBox(Scenario::topBox(), "Error", failed));
-        s.key(VK_RETURN);
-    });
+    answerBox(s, failed);
     s.then([&] {
         EXPECT_EQ(entries(), (std::vector<std::string>{"BAT   NOTEPAD.EXE RUNBAT.PIF"}));
         EXPECT_EQ(s.profile(), profile);
@@ -468,6 +518,28 @@ TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
         (void)!seteuid(0);
         (void)!setegid(0);
     }
+}
+
+// A profile too large to be a profile is neither read nor written, and the
+// Add that cannot be stored says so, not only that it failed.
+TEST(AssociateDialog, AnAddToAProfileTooLargeSaysWhy) {
+    const std::string profile = "[forkopen]\nDOC=a b\n;" + std::string(4 << 20, 'x') + "\n";
+    Scenario s(profile);
+    std::string failed = "Forkopen could not save the change: cannot write " + s.dir +
+                         "/win.ini: a profile may hold at most 4 MiB! The list shows what the file holds.";
+    s.then(openAssociate).then([&] {
+        EXPECT_EQ(entries(), std::vector<std::string>{});
+        s.type("txt a b");
+    });
+    s.then([&] { s.key('A', display::ModAlt); });
+    answerBox(s, failed);
+    s.then([&] {
+        EXPECT_EQ(entries(), std::vector<std::string>{});
+        EXPECT_EQ(s.profile(), profile);
+        s.key(VK_ESCAPE);
+    });
+    s.then([&] { s.key(VK_F4, display::ModAlt); });
+    EXPECT_EQ(s.run(""), 0);
 }
 
 // More associations than a 200-byte key list holds are all listed, and

@@ -185,8 +185,8 @@ TEST(ButtonMenu, FocusComesBackToTheLastButton) {
 
 struct MessageCase {
     const char *name;
-    const char *profile;
-    const char *commandLine;
+    std::string profile;
+    std::string commandLine;
     const char *text;
 };
 void PrintTo(const MessageCase &c, std::ostream *os) { *os << c.name; }
@@ -209,8 +209,12 @@ TEST_P(SuffixMessages, ShowTheirTextBeforeTheWindowIsSeen) {
         EXPECT_TRUE(Scenario::children(Scenario::mainWindow()).empty());
         s.key(VK_F4, display::ModAlt);
     });
-    EXPECT_EQ(s.run(GetParam().commandLine), 0);
+    EXPECT_EQ(s.run(GetParam().commandLine.c_str()), 0);
 }
+
+// A profile too large to be read lists DOC all the same: it is not that DOC
+// is not listed.
+const std::string kHugeProfile = "[forkopen]\nDOC=a b\n;" + std::string(4 << 20, 'x') + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     ButtonMenu, SuffixMessages,
@@ -232,7 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "This file's suffix, \"DisplayPath\", is not listed in WIN.INI under [forkopen]!"},
         MessageCase{"OnlySeparators", "[forkopen]\nDOC=\r\r\n", "LETTER.DOC",
                     "No programs for this suffix are listed in WIN.INI's [forkopen] section! Use Forkopen's "
-                    "Associate menu to add some."}),
+                    "Associate menu to add some."},
+        // Each message says what really happened.
+        MessageCase{"AProfileTooLargeToRead", kHugeProfile, "LETTER.DOC",
+                    "it is larger than the 4 MiB a profile may hold! Forkopen reads no programs from it."},
+        MessageCase{"ANameLongerThanAPath", "[forkopen]\nDOC=a b\n",
+                    "/home/me/" + std::string(4155, 'n') + ".doc",
+                    "This file's name is longer than the 4095 bytes that Forkopen can hand on to a program!"}),
     [](const ::testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
 
 // A start that fails is told in a box and on standard error; then the
@@ -346,7 +356,7 @@ TEST_P(EmptyMenu, EscapeClosesIt) {
         ASSERT_EQ(Scenario::topBox(), (HWND)0);
         s.key(VK_ESCAPE);
     });
-    EXPECT_EQ(s.run(GetParam().commandLine), 0);
+    EXPECT_EQ(s.run(GetParam().commandLine.c_str()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -367,13 +377,14 @@ void PrintTo(const CharacterCase &c, std::ostream *os) { *os << c.name; }
 class TypedCharacters : public ::testing::TestWithParam<CharacterCase> {};
 
 // A first character beyond A to Z is reached by typing it: one label that
-// begins with it launches, several are stepped through; it equals only
-// itself.
+// begins with it launches, several are stepped through; it finds its own
+// letter in either case, and no other.
 TEST_P(TypedCharacters, ChooseByTheSameRuleAsLetters) {
     const CharacterCase &c = GetParam();
     Scenario s(c.profile);
     for (const char *p : {"\xC3\xA9" "diteur", "\xC3\xA9" "macs", "ecrire", "write", "\xC3\x89" "diteur", "\xE9" "diteur"})
         s.recorder(p);
+    if (c.program) s.recorder(c.program);
     s.then([&] {
         for (const std::string &t : c.typed) s.type(t);
     });
@@ -397,9 +408,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "[forkopen]\nDOC=\xC3\xA9" "diteur ecrire \xC3\xA9macs\n", {"\xC3\xA9"}, 2, nullptr},
         CharacterCase{"AndWrapRound", "[forkopen]\nDOC=\xC3\xA9" "diteur ecrire \xC3\xA9macs\n",
                       {"\xC3\xA9", "\xC3\xA9"}, 0, nullptr},
-        // No case folding beyond a to z: e is not \xC3\xA9, \xC3\xA9 is not \xC3\x89.
+        // Case folds for every letter, as Unicode's simple folding says
+        // (\xC3\xA9 is \xC3\x89, \xCF\x83 is \xCE\xA3, \xC3\x9F is \xE1\xBA\x9E); e is still not \xC3\xA9.
         CharacterCase{"AnEIsNotAnAccentedE", "[forkopen]\nDOC=\xC3\xA9" "diteur write\n", {"e"}, 0, nullptr},
-        CharacterCase{"NoUpperCaseBeyondZ", "[forkopen]\nDOC=write \xC3\x89" "diteur\n", {"\xC3\xA9"}, 0, nullptr},
+        CharacterCase{"ASmallLetterFindsItsCapital", "[forkopen]\nDOC=write \xC3\x89" "crire\n", {"\xC3\xA9"}, -1,
+                      "\xC3\x89" "crire"},
+        CharacterCase{"ACapitalFindsItsSmallLetter", "[forkopen]\nDOC=write \xC3\xA9" "crire\n", {"\xC3\x89"}, -1,
+                      "\xC3\xA9" "crire"},
+        CharacterCase{"GreekAndCyrillic", "[forkopen]\nDOC=\xCE\xA3\xCE\xB7\xCE\xBC \xD0\x91\xD0\xBB\xD0\xBE\xD0\xBA\n",
+                      {"\xD0\xB1"}, -1, "\xD0\x91\xD0\xBB\xD0\xBE\xD0\xBA"},
+        CharacterCase{"AFinalSigmaIsASigma", "[forkopen]\nDOC=write \xCE\xA3\xCE\xB7\xCE\xBC\n", {"\xCF\x82"}, -1,
+                      "\xCE\xA3\xCE\xB7\xCE\xBC"},
+        CharacterCase{"ACapitalSharpS", "[forkopen]\nDOC=write \xC3\x9F" "ed\n", {"\xE1\xBA\x9E"}, -1, "\xC3\x9F" "ed"},
         // A label in an 8-bit code page shows its byte as the Latin-1
         // letter, and is typed as that letter.
         CharacterCase{"ALatin1Label", "[forkopen]\nDOC=write \xE9" "diteur\n", {"\xC3\xA9"}, -1, "\xE9" "diteur"}),

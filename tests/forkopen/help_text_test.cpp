@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "core/operations.h"
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -37,6 +39,15 @@ TEST_F(HelpText, EveryLineHasTextExceptTheBlankOnes) {
         else
             EXPECT_NE(Line(id), "") << "id " << id << " has no text";
     }
+}
+
+// The help tells what the program does today: the suffixes the dialog
+// takes, and the window systems it runs on.
+TEST_F(HelpText, SaysWhatTheProgramTakes) {
+    std::string all;
+    for (UINT id = 100; id <= 259; id++) all += Line(id) + " ";
+    EXPECT_NE(all.find("a suffix of up to " + std::to_string(SUFFIX_NAME_CHARS) + " characters"), std::string::npos);
+    EXPECT_NE(all.find("Wayland"), std::string::npos);
 }
 
 TEST_F(HelpText, TitleHeadingsAndExamplesAreExact) {

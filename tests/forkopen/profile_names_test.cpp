@@ -50,8 +50,15 @@ TEST(NormaliseSuffix, TakesTheFirstWordInCapitals)
         // Copied back from a list entry, leading blanks and all.
         {"  H", "H"},
         {"txt   ", "TXT"},
-        // Once cut to three characters: .DO, DOC, DO.
-        {".doc", ".DOC"},
+        // The dot a suffix is often written with is the file's.
+        {".doc", "DOC"},
+        {" .md notepad", "MD"},
+        {".abcdefghijklmno", "ABCDEFGHIJKLMNO"},
+        {".", nullptr},
+        {". md", nullptr},
+        // Only the first: a dot inside stays, for the dialog to refuse.
+        {"..md", ".MD"},
+        {"tar.gz", "TAR.GZ"},
         {"docx", "DOCX"},
         {" doc", "DOC"},
         {"html", "HTML"},

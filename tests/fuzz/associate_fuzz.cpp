@@ -2,7 +2,8 @@
 // headless screen as a person would run them: text in the two fields, a
 // press of the button, OK on every box.  After each press:
 //   - a refusal ("Error") writes nothing, and comes exactly when the list's
-//     search says the command may not go on;
+//     search says the command may not go on (a Delete of what an Add of one
+//     program left goes on);
 //   - an accepted command writes exactly the two values its count gives,
 //     [Extensions] first, and leaves every other byte of the file;
 //   - the list gains and loses the entries the command says.
@@ -12,6 +13,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,18 @@ HWND newestShown() {
 
 int entries(HWND dialog) { return (int)SendDlgItemMessage(dialog, IDC_LIST, LB_GETCOUNT, 0, 0); }
 
+// What an Add of one program left for the name: no entry, and in
+// [Extensions] one program, " ^." and the name, in no more than the
+// dialog's 224 bytes.  Delete takes that back too.
+bool isDirect(const std::string &text, const std::string &name) {
+    std::optional<std::string_view> command = profile::Document(text).value("Extensions", name);
+    std::string tail = " ^." + name;
+    if (!command || command->size() <= tail.size() || command->size() >= 224 ||
+        command->substr(command->size() - tail.size()) != tail)
+        return false;
+    return CountPrograms(std::string(command->substr(0, command->size() - tail.size())).c_str()) == 1;
+}
+
 std::string withoutBreaks(std::string s) {
     for (char &c : s)
         if (c == '\r' || c == '\n') c = ' ';
@@ -78,7 +92,7 @@ struct Run {
     bool pending = false, closing = false, sawError = false;
     std::string file, before, name, programs;
     int countBefore = 0;
-    bool refused = false;
+    bool refused = false, direct = false;
     Press current;
 
     void start(HWND dialog) {
@@ -94,14 +108,17 @@ struct Run {
         programs = programsText;
         if (valid) {
             AnsiUpper(suffixText);
-            valid = NormaliseSuffix(suffixText, nameText) && IsKeyName(nameText) && !IsOptionKey(nameText);
+            // No file's suffix holds a dot.
+            valid = NormaliseSuffix(suffixText, nameText) && IsKeyName(nameText) && !IsOptionKey(nameText) &&
+                    std::strchr(nameText, '.') == nullptr;
         }
         name = valid ? nameText : "";
         bool fits = current.command == IDC_DELETE || GetWindowTextLength(GetDlgItem(dialog, IDC_PROGRAMS)) < 160;
         bool listed = valid && FindEntry(nameText) != LB_ERR;
-        refused = !valid || !fits || (current.command == IDC_ADD ? listed : !listed);
-        countBefore = entries(dialog);
         before = fuzz::readFile(file);
+        direct = valid && !listed && current.command == IDC_DELETE && isDirect(before, name);
+        refused = !valid || !fits || (current.command == IDC_ADD ? listed : !listed && !direct);
+        countBefore = entries(dialog);
         sawError = false;
         pending = true;
         PostMessage(dialog, WM_COMMAND, current.command, 0);
@@ -125,7 +142,7 @@ struct Run {
         profile::Document second(first.with("Extensions", name, withoutBreaks(association)));
         std::string expected = second.with("forkopen", name, withoutBreaks(list));
         FUZZ_CHECK(after == expected, "the two values and nothing else: [%s] [%s]", name.c_str(), programs.c_str());
-        int change = (current.command == IDC_ADD ? 0 : -1) + (count >= 2 && current.command != IDC_DELETE);
+        int change = (current.command == IDC_ADD || direct ? 0 : -1) + (count >= 2 && current.command != IDC_DELETE);
         FUZZ_CHECK(entries(dialog) == countBefore + change, "%d entries, not %d", entries(dialog),
                    countBefore + change);
     }

@@ -1,6 +1,7 @@
 // The names the Associate dialog makes of what the user types, in buffers
 // of exactly the sizes its callers give: a suffix name is the first word of
-// the text, upper-cased, of at most fifteen characters; CountPrograms counts
+// the text, less a dot it begins with, upper-cased, of at most fifteen
+// characters; CountPrograms counts
 // the names the launcher would split; a key name holds none of the bytes
 // WIN.INI gives a meaning.
 #include <cctype>
@@ -25,6 +26,8 @@ void checkNormalise(const std::string &typed) {
     std::string upper = text.get();
     FUZZ_CHECK(upper.size() == typed.size(), "upper-casing keeps the text's length");
     size_t start = upper.find_first_not_of(" \t\n\r\v\f");
+    // A dot before the word is the file's, not the suffix's.
+    if (start != std::string::npos && upper[start] == '.') start++;
     std::string word = start == std::string::npos ? "" : upper.substr(start, upper.find_first_of(" \t\n\r\v\f", start) - start);
     bool fits = !word.empty() && word.size() < SUFFIX_NAME_SIZE && fuzz::characters(word) <= SUFFIX_NAME_CHARS;
     FUZZ_CHECK(bool(found) == fits, "a name exactly when the first word has one to fifteen characters");

@@ -2,7 +2,8 @@
 // a PATH made of its directories, missing ones and empty entries, with the
 // process-making step replaced by one that records what would have been
 // started.  The program is the first word, the file name the whole rest
-// after the blanks (a relative one beginning with "-" made a path); the
+// after the one blank or tab that ends it (a relative one beginning with
+// "-" made a path); the
 // DOS spellings find the fixture program that a table says they name, in
 // the first PATH directory that holds it; the current directory is never
 // searched; the result is 33 exactly when the spawn succeeded.
@@ -79,8 +80,6 @@ std::vector<std::string> pathOf(FuzzedDataProvider &in, const Fixture &fixture, 
     return entries;
 }
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -111,8 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t start = command.find_first_not_of(" \t");
     size_t end = start == std::string::npos ? start : command.find_first_of(" \t", start);
     std::string program = start == std::string::npos ? "" : command.substr(start, end == std::string::npos ? end : end - start);
-    size_t restAt = end == std::string::npos ? end : command.find_first_not_of(" \t", end);
-    std::string rest = restAt == std::string::npos ? "" : command.substr(restAt);
+    std::string rest = end == std::string::npos ? "" : command.substr(end + 1);
 
     if (spawn.called) {
         FUZZ_CHECK(!spawn.argv.empty() && spawn.argv.size() <= 2, "the program and at most one argument");
@@ -120,7 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!rest.empty()) {
             std::string expected = rest[0] == '-' ? fixture.here + "/" + rest : rest;
             FUZZ_CHECK(spawn.argv[1] == expected, "the whole rest is the argument: %s", spawn.argv[1].c_str());
-            FUZZ_CHECK(!blank(spawn.argv[1][0]), "blanks after the program are separators");
         }
         struct stat info;
         FUZZ_CHECK(stat(spawn.file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0100),

@@ -51,14 +51,15 @@ TEST(CommandWords, TheProgramAndTheWholeNameAfterItsBlanks) {
         {"notepad it's \"quoted\"; echo $HOME `id` * | > &", {"notepad", "it's \"quoted\"; echo $HOME `id` * | > &"}},
         {"notepad D:\\DOCS\\LETTER.DOC", {"notepad", "D:\\DOCS\\LETTER.DOC"}},
         {"notepad line\nbreak\ttab", {"notepad", "line\nbreak\ttab"}},
-        // Blanks between the program and the name are separators, however
-        // many; the name's own trailing blanks are its own.
-        {"crec  a.tbl", {"crec", "a.tbl"}},
-        {"  crec \t  a.tbl  ", {"crec", "a.tbl  "}},
+        // One blank or tab ends the program; every byte after it is the
+        // name's own, blanks at either end included.
+        {"crec  a.tbl", {"crec", " a.tbl"}},
+        {"  crec \t  a.tbl  ", {"crec", "\t  a.tbl  "}},
         {"crec\ta.tbl", {"crec", "a.tbl"}},
+        {"notepad   ", {"notepad", "  "}},
         // Nothing after the program: no argument, not an empty one.
         {"notepad", {"notepad"}},
-        {"notepad   ", {"notepad"}},
+        {"notepad ", {"notepad"}},
         {"", {}},
         {" \t ", {}},
         // A relative name that a program would read as an option.
@@ -75,9 +76,10 @@ TEST(CommandWords, TheProgramAndTheWholeNameAfterItsBlanks) {
 TEST_F(WinExecTest, TheNameArrivesAsOneArgumentExactlyAsItStands) {
     std::string longName = "/home/me/" + std::string(10000, 'n') + ".doc";
     const WordsCase cases[] = {
-        {"notepad   /home/me/my letter; $(id) 'q\" *.doc", {"/home/me/my letter; $(id) 'q\" *.doc"}},
+        {"notepad /home/me/my letter; $(id) 'q\" *.doc", {"/home/me/my letter; $(id) 'q\" *.doc"}},
+        {"notepad  lead.doc", {" lead.doc"}},
         {"notepad -v.zzz", {here() + "/-v.zzz"}},
-        {"notepad  ", {}},
+        {"notepad  ", {" "}},
         {"notepad " + longName, {longName}},
     };
     for (const WordsCase &c : cases) {

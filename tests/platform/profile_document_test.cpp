@@ -84,10 +84,34 @@ TEST(ProfileDocument, AnEditChangesOneValueOrAddsItsLines) {
         {"after a lone BOM", "\xEF\xBB\xBF", "b", "y", "2", "\xEF\xBB\xBF[b]\ny=2\n"},
         {"CR-only lines", "[a]\rx=1\r", "a", "y", "2", "[a]\rx=1\ry=2\r"},
         {"a CR in an LF file stays in its line", "[a]\nx=1\rz\n", "a", "y", "2", "[a]\nx=1\rz\ny=2\n"},
+        // A value's own blanks at an end take the place of those there.
+        {"leading blanks after the =", "[s]\nk=x\n", "s", "k", " a b", "[s]\nk= a b\n"},
+        {"in place of the blanks there", "[s]\nk =  old \n", "s", "k", " a", "[s]\nk = a \n"},
+        {"trailing blanks", "[s]\nk=x\n", "s", "k", "a b \t", "[s]\nk=a b \t\n"},
+        {"in place of those there", "[s]\nk=x  \r\nj=1\r\n", "s", "k", "a ", "[s]\nk=a \r\nj=1\r\n"},
+        {"a new key", "[s]\n", "s", "k", " a ", "[s]\nk= a \n"},
     };
     for (const Edit &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(profile::Document(c.before).with(c.section, c.key, c.value), c.after);
+    }
+}
+
+// A value is stored as given, its own blanks at either end too (the rows
+// above show where); writing the same value again leaves every byte as it
+// was, and a read gives the value without those blanks, as the platform
+// reads.
+TEST(ProfileDocument, AValueIsStoredAsGivenAndARewriteChangesNothing) {
+    for (const std::string &before : {"[s]\nk=old\n"s, "[s]\nk = old \nj=1\n"s, "[s]\nk=\n"s, ""s}) {
+        for (const std::string &value : {"a b"s, " a b"s, "a b "s, "\ta\t"s, "  "s, ""s}) {
+            SCOPED_TRACE("[" + value + "] into [" + before + "]");
+            std::string once = profile::Document(before).with("s", "k", value);
+            std::string twice = profile::Document(once).with("s", "k", value);
+            EXPECT_EQ(twice, once);
+            EXPECT_EQ(profile::Document(twice).with("s", "k", value), once);
+            size_t from = value.find_first_not_of(" \t"), to = value.find_last_not_of(" \t");
+            EXPECT_EQ(valueOf(once, "s", "k"), from == std::string::npos ? "" : value.substr(from, to - from + 1));
+        }
     }
 }
 

@@ -99,3 +99,18 @@ TEST(Lstrcpy, CopiesConcatenatesAndMeasures) {
 }
 
 }  // namespace
+
+// Unicode's simple case folding, C and S rows only: the full foldings
+// that make two characters of one (ß to ss) and the Turkic ones are not
+// simple, so İ and ı stay themselves.
+TEST(FoldCharacter, FoldsEachLetterAsUnicodeSimpleCaseFoldingSays) {
+    const struct {
+        DWORD from, to;
+    } cases[] = {
+        {'A', 'a'},       {'a', 'a'},       {'1', '1'},       {0xC9, 0xE9},     {0xE9, 0xE9},
+        {0x3A3, 0x3C3},   {0x3C2, 0x3C3},   {0x1E9E, 0xDF},   {0xDF, 0xDF},     {0x17F, 's'},
+        {0x212A, 'k'},    {0x130, 0x130},   {0x131, 0x131},   {0x411, 0x431},   {0x10400, 0x10428},
+        {0x13A0, 0x13A0}, {0xAB70, 0x13A0}, {0x4E2D, 0x4E2D}, {0x10FFFF, 0x10FFFF},
+    };
+    for (const auto &c : cases) EXPECT_EQ(FoldCharacter(c.from), c.to) << std::hex << c.from;
+}
