@@ -8,13 +8,18 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 start_openbox
 make_recorder "$E2E_TMP" write
-make_recorder "$E2E_TMP" x-terminal-emulator
-# The editor writes where it ran, then its arguments.
-cat >"$E2E_TMP/bin/notepad" <<SH
+# A recorder that writes where it ran, then its arguments, and puts the
+# record in place whole, so that a record seen is complete.
+whole_recorder() {
+  cat >"$E2E_TMP/bin/$1" <<SH
 #!/usr/bin/env bash
-{ pwd; for arg in "\$@"; do printf '%s\n' "\$arg"; done; echo --end--; } >>"$E2E_TMP/notepad.args"
+{ pwd; for arg in "\$@"; do printf '%s\n' "\$arg"; done; } >"$E2E_TMP/$1.tmp"
+mv "$E2E_TMP/$1.tmp" "$E2E_TMP/$1.args"
 SH
-chmod +x "$E2E_TMP/bin/notepad"
+  chmod +x "$E2E_TMP/bin/$1"
+}
+whole_recorder notepad
+whole_recorder x-terminal-emulator
 apps="$E2E_TMP/sys/applications"
 mkdir -p "$apps" "$E2E_TMP/work"
 export XDG_DATA_DIRS="$E2E_TMP/sys"
@@ -42,13 +47,13 @@ run_case() {
 # "Bearbeiter".
 SHOT="$E2E_TMP/menu.png" run_case e b
 wait_file "$E2E_TMP/notepad.args" || fail "the editor was not started"
-want=$(printf '%s\n' "$E2E_TMP/work" --new-window "$E2E_TMP/LETTER.DOC" --end--)
+want=$(printf '%s\n' "$E2E_TMP/work" --new-window "$E2E_TMP/LETTER.DOC")
 [[ "$(cat "$E2E_TMP/notepad.args")" == "$want" ]] || fail "the editor got [$(cat "$E2E_TMP/notepad.args")]"
 [[ ! -e "$E2E_TMP/write.args" ]] || fail "e started write"
 
 run_case v
 wait_file "$E2E_TMP/x-terminal-emulator.args" || fail "vim was not started in the terminal"
-want=$(printf '%s\n' -e vim "$E2E_TMP/LETTER.DOC" --end--)
+want=$(printf '%s\n' "$E2E_TMP" -e vim "$E2E_TMP/LETTER.DOC")
 [[ "$(cat "$E2E_TMP/x-terminal-emulator.args")" == "$want" ]] ||
   fail "the terminal got [$(cat "$E2E_TMP/x-terminal-emulator.args")]"
 echo "applications: ok"
