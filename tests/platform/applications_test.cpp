@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "kernel/exec.h"
 #include "recorder.h"
 #include "shell/desktop/applications.h"
@@ -57,13 +55,6 @@ protected:
     std::string root = temp.path;
 };
 
-std::string here() {
-    char *cwd = getcwd(nullptr, 0);
-    std::string path = cwd;
-    free(cwd);
-    return path;
-}
-
 struct StartCase {
     std::string program;           // what the WIN.INI list holds
     std::string recorded;          // the program that ran
@@ -102,7 +93,7 @@ TEST_F(Applications, AnEntryStartsWithItsExecLineInItsFolder) {
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].program, c.recorded);
         EXPECT_EQ(runs[0].args, c.args);
-        EXPECT_EQ(runs[0].info["cwd"], c.cwd.empty() ? here() : c.cwd);
+        EXPECT_EQ(runs[0].info["cwd"], c.cwd.empty() ? std::filesystem::current_path().string() : c.cwd);
     }
 }
 
@@ -112,7 +103,7 @@ TEST_F(Applications, ARelativeFileReachesAnApplicationInAFolderOfItsOwn) {
     ASSERT_EQ(WinExec("editor.desktop letter.doc", SW_SHOWNORMAL), 33);
     std::vector<recorder::Record> runs = dir.waitFor(1);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"--new-window", here() + "/letter.doc"}));
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"--new-window", std::filesystem::current_path().string() + "/letter.doc"}));
 }
 
 TEST_F(Applications, TheDesktopsOwnTerminalComesFirst) {
