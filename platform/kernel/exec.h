@@ -97,7 +97,8 @@ bool startDetached(const std::vector<std::string> &argv, std::string &why);
 // show that it ran; this record is written the moment it is started, so a
 // check that nothing was started can look when the start would have
 // happened.  Each program started in this process, in order: the file that
-// was run and its arguments, each after a blank (WinExec's: none or one).
+// was run and its arguments, each after a blank (WinExec's: none or one
+// for a plain program, those of its Exec line for an application).
 const std::vector<std::string> &startedPrograms();
 // Empties the record, for a test that starts programs by the million.
 void forgetStartedPrograms();
