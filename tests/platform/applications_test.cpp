@@ -86,8 +86,10 @@ TEST_F(Applications, AnEntryStartsWithItsExecLineInItsFolder) {
     };
     for (const StartCase &c : cases) {
         SCOPED_TRACE(c.program);
+        std::vector<std::filesystem::path> records;
         for (const auto &e : std::filesystem::directory_iterator(dir.path()))
-            if (e.path().string().find("/record.") != std::string::npos) std::filesystem::remove(e.path());
+            if (e.path().filename().string().rfind("record.", 0) == 0) records.push_back(e.path());
+        for (const auto &r : records) std::filesystem::remove(r);
         ASSERT_EQ(WinExec((c.program + " " + file).c_str(), SW_SHOWNORMAL), 33);
         std::vector<recorder::Record> runs = dir.waitFor(1);
         ASSERT_EQ(runs.size(), 1u);
