@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "access/access.h"
 #include "display/display.h"
 #include "shell/desktop/applications.h"
 #include "shell/desktop/sync_listener.h"
@@ -53,6 +54,9 @@ int main(int argc, char **argv) {
     // The desktop follows [Extensions] as the program changes it.  Only
     // people's start listens: a test must never sync the tester's desktop.
     shell::listen(shell::winopenPath());
+    // Screen readers read the windows when assistive technology is on;
+    // that is asked only once the first picture is on the screen.
+    accessibility::install();
     // Each process has classes of its own, so there is never a previous
     // instance whose classes this one could use.
     return WinMain(instance, 0, commandLine.data(), SW_SHOWNORMAL);

@@ -116,6 +116,10 @@ public:
     // The next event, waiting up to timeoutMs (-1: as long as it takes).
     // False when none came.
     virtual bool nextEvent(Event &event, int timeoutMs) = 0;
+    // A further file (the accessibility bus's socket) whose input ends
+    // nextEvent's wait as if its time had run out; -1 for none.  False when
+    // the backend cannot, and the caller must wait in short slices.
+    virtual bool wakeOn(int fd) { (void)fd; return false; }
     virtual uint32_t now() = 0;
 
     virtual std::string clipboardText() { return clipboard_; }

@@ -135,6 +135,10 @@ public:
     void setCursor(NativeId id, Cursor cursor) override;
     void present(NativeId id, const Pixels &pixels, const Rect &dirty) override;
     bool nextEvent(Event &event, int timeoutMs) override;
+    bool wakeOn(int fd) override {
+        wakeFd_ = fd;
+        return true;
+    }
     uint32_t now() override;
     std::string clipboardText() override;
     void setClipboardText(const std::string &text) override;
@@ -182,7 +186,8 @@ private:
     void commit(NativeWindow &w, Buffer *b, const Rect &damage);
     void push(EventKind kind, NativeId id, const Event *from = nullptr);
     void pushPointer(EventKind kind, unsigned button, int delta = 0);
-    void dispatch(int timeoutMs);
+    bool dispatch(int timeoutMs);
+    int wakeFd_ = -1;  // see wakeOn
     void fail();
     void repeat();
     bool repeatDue();

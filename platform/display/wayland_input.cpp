@@ -480,23 +480,26 @@ void WaylandBackend::fail() {
     _exit(1);
 }
 
-// Reads what the compositor sent within timeoutMs and runs its listeners.
-void WaylandBackend::dispatch(int timeoutMs) {
+// Reads what the compositor sent within timeoutMs and runs its listeners;
+// true when the wake file's input ended the wait first.
+bool WaylandBackend::dispatch(int timeoutMs) {
     while (wl_display_prepare_read(dpy_) != 0)
         if (wl_display_dispatch_pending(dpy_) < 0) fail();
     if (wl_display_flush(dpy_) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(dpy_);
         fail();
     }
-    pollfd fd{wl_display_get_fd(dpy_), POLLIN, 0};
+    pollfd fds[2] = {{wl_display_get_fd(dpy_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    nfds_t count = wakeFd_ >= 0 ? 2 : 1;
     int n;
-    while ((n = poll(&fd, 1, timeoutMs)) < 0 && errno == EINTR) {}
-    if (n > 0) {
+    while ((n = poll(fds, count, timeoutMs)) < 0 && errno == EINTR) {}
+    if (n > 0 && fds[0].revents) {
         if (wl_display_read_events(dpy_) < 0) fail();
     } else {
         wl_display_cancel_read(dpy_);
     }
     if (wl_display_dispatch_pending(dpy_) < 0) fail();
+    return count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 bool WaylandBackend::nextEvent(Event &event, int timeoutMs) {
@@ -525,7 +528,10 @@ bool WaylandBackend::nextEvent(Event &event, int timeoutMs) {
             int untilRepeat = std::max(0, (int)(int32_t)(nextRepeat_ - now()));
             left = left < 0 ? untilRepeat : std::min(left, untilRepeat);
         }
-        dispatch(left);
+        if (dispatch(left)) {
+            repeat();
+            if (queue_.empty()) return false;
+        }
     }
 }
 

@@ -73,6 +73,10 @@ public:
     void setCursor(NativeId id, Cursor cursor) override;
     void present(NativeId id, const Pixels &pixels, const Rect &dirty) override;
     bool nextEvent(Event &event, int timeoutMs) override;
+    bool wakeOn(int fd) override {
+        wakeFd_ = fd;
+        return true;
+    }
     uint32_t now() override;
     std::string clipboardText() override;
     void setClipboardText(const std::string &text) override;
@@ -88,7 +92,8 @@ private:
     void takeFocus(Window xid);
     bool staleFocus(const XFocusChangeEvent &f) const;
     void putConverted(NativeWindow &w, const Pixels &p, const Rect &r);
-    void waitReadable(int timeoutMs);
+    // True when the wake file (with wake) has input.
+    bool waitReadable(int timeoutMs, bool wake = false);
     bool waitFor(Window xid, int type, XEvent &ev, uint32_t deadline);
     void drain();
     void translate(XEvent &xev);
@@ -114,6 +119,7 @@ private:
     GC gc_ = nullptr;
     XIM im_ = nullptr;
     bool setUpFinished_ = false;
+    int wakeFd_ = -1;
     unsigned long focusRequest_ = 0;  // the number of our latest XSetInputFocus
     void finishSetUp();
     XIC createIC(Window xid);

@@ -36,9 +36,11 @@ uint32_t X11Backend::now() {
     return (uint32_t)(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
 }
 
-void X11Backend::waitReadable(int timeoutMs) {
-    pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
-    while (poll(&fd, 1, timeoutMs) < 0 && errno == EINTR) {}
+bool X11Backend::waitReadable(int timeoutMs, bool wake) {
+    pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    nfds_t n = wake && wakeFd_ >= 0 ? 2 : 1;
+    while (poll(fds, n, timeoutMs) < 0 && errno == EINTR) {}
+    return n == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 // Waits for one event of one window, leaving every other event queued in
@@ -67,7 +69,11 @@ bool X11Backend::nextEvent(Event &event, int timeoutMs) {
             finishSetUp();
             continue;
         }
-        waitReadable(left);
+        if (waitReadable(left, true)) {
+            // The other file has input: what the server sent goes first.
+            drain();
+            if (queue_.empty()) return false;
+        }
     }
 }
 

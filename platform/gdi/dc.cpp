@@ -10,6 +10,8 @@
 #include "objects.h"
 
 namespace gdi {
+
+void (*textDrawn)(HWND window, int x, int y, const char *text, int count) = nullptr;
 namespace {
 
 using handles::Kind;
@@ -94,6 +96,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
         dc->surface->fill(cell, toPixel(dc->bkColor), clip);
     }
     font.draw(*dc->surface, sx, sy, text, count, toPixel(dc->textColor), clip);
+    if (textDrawn && dc->window) textDrawn(dc->window, x, y, text, count);
     return TRUE;
 }
 

@@ -24,6 +24,10 @@ struct DC {
     POINT penPos{0, 0};
 };
 
+// Told of the text drawn with TextOut into a window (the accessibility
+// bridge, when it is on), in the window's client coordinates.
+extern void (*textDrawn)(HWND window, int x, int y, const char *text, int count);
+
 HDC createDC(Surface *surface, int originX, int originY, const Box &clip, HWND window);
 void deleteDC(HDC hdc);
 DC *dcOf(HDC hdc);

@@ -2,6 +2,7 @@
 // and the new one before it returns; activating a top-level window tells
 // it, and its default handling takes the focus.
 #include "window.h"
+#include "access_hooks.h"
 
 namespace user {
 namespace {
@@ -22,6 +23,7 @@ void setActiveLook(HWND hwnd, bool on) {
     if (!w) return;
     w->active = on;
     call(hwnd, WM_NCACTIVATE, on, 0);
+    if (accessHooks && find(hwnd)) accessHooks->activated(hwnd, on);
 }
 
 }  // namespace
@@ -67,6 +69,7 @@ void deactivate(HWND hwnd) {
     if (Window *f = find(focus); f && within(focus, hwnd)) {
         focus = 0;
         call(f->hwnd, WM_KILLFOCUS, 0, 0);
+        if (accessHooks) accessHooks->focused(f->hwnd, 0);
     }
     if (next) activate(next, WA_ACTIVE);
 }
@@ -87,6 +90,7 @@ void focusGone(HWND hwnd) {
         HWND old = focus;
         focus = 0;
         call(old, WM_KILLFOCUS, 0, 0);
+        if (accessHooks) accessHooks->focused(old, 0);
     }
     if (Window *t = find(hwnd); t && isTopLevel(*t) && active == hwnd && (t->destroying || !t->visible))
         deactivate(hwnd);
@@ -103,6 +107,7 @@ HWND SetFocus(HWND hwnd) {
     if (hwnd == 0) {
         focus = 0;
         if (old) call(old, WM_KILLFOCUS, 0, 0);
+        if (accessHooks && old) accessHooks->focused(old, 0);
         return old;
     }
     Window *w = find(hwnd);
@@ -117,6 +122,7 @@ HWND SetFocus(HWND hwnd) {
     focus = hwnd;
     if (old) call(old, WM_KILLFOCUS, (WPARAM)hwnd, 0);
     if (focus == hwnd && find(hwnd)) call(hwnd, WM_SETFOCUS, (WPARAM)old, 0);
+    if (accessHooks && focus == hwnd && find(hwnd)) accessHooks->focused(old, hwnd);
     return old;
 }
 

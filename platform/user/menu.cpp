@@ -8,6 +8,7 @@
 #include "gdi/font.h"
 #include "gdi/painter.h"
 #include "kernel/handles.h"
+#include "access_hooks.h"
 #include "look.h"
 #include "window.h"
 
@@ -92,6 +93,8 @@ void greyStandard(Menu &m, const Window &w) {
 
 struct Popup {
     Menu *menu = nullptr;
+    HMENU handle = 0;
+    HWND window = 0;
     int highlight = -1;
     int textLeft = 0, itemHeight = 0, separatorHeight = 0;
     std::vector<int> tops;  // client y of each item
@@ -221,6 +224,7 @@ void setHighlight(HWND hwnd, int n) {
     popup.highlight = n;
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
+    if (accessHooks) accessHooks->menu(hwnd, n);
 }
 
 int step(int from, int dir) {
@@ -348,6 +352,21 @@ WORD track(HWND owner, HWND menuWindow, bool byKeyboard, bool &doubleClicked) {
 
 }  // namespace
 
+HWND openMenu(HMENU &menu, int &highlight) {
+    if (!popup.menu) return 0;
+    menu = popup.handle;
+    highlight = popup.highlight;
+    return popup.window;
+}
+
+RECT openMenuItem(int n) {
+    if (!popup.menu || n < 0 || n >= (int)popup.tops.size()) return {};
+    int h = popup.menu->items[n].separator() ? popup.separatorHeight : popup.itemHeight;
+    RECT all{};
+    GetClientRect(popup.window, &all);
+    return {1, popup.tops[n], all.right - 1, popup.tops[n] + h};
+}
+
 void trackSystemMenu(HWND hwnd, bool byKeyboard) {
     Window *w = topLevelOf(hwnd);
     if (!w || !(w->style & WS_SYSMENU) || popup.menu) return;
@@ -360,15 +379,19 @@ void trackSystemMenu(HWND hwnd, bool byKeyboard) {
     if (!(w = find(hwnd))) return;
     popup = {};
     popup.menu = m;
+    popup.handle = h;
     int width, height;
     layout(width, height);
     RECT box = systemMenuBox(*w);
     if (w->iconic) box = {w->rect.left, w->rect.top, w->rect.left, w->rect.top};
     HWND menuWindow = makePopup(box.left, box.bottom, width, height);
+    popup.window = menuWindow;
     ShowWindow(menuWindow, SW_SHOWNOACTIVATE);
     UpdateWindow(menuWindow);
+    if (accessHooks) accessHooks->menu(menuWindow, -1);
     bool doubleClicked = false;
     WORD chosen = track(hwnd, menuWindow, byKeyboard, doubleClicked);
+    if (accessHooks) accessHooks->menu(menuWindow, -2);
     DestroyWindow(menuWindow);
     popup = {};
     if (Window *o = find(hwnd); o && o->native && !o->iconic) activate(hwnd, WA_ACTIVE);

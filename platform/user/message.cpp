@@ -2,17 +2,42 @@
 // then WM_PAINT for a window that needs it, then WM_QUIT.  A modal loop is
 // the same loop, nested.
 #include "window.h"
+#include "access_hooks.h"
+
+#include <algorithm>
 
 namespace user {
 
+// With an assistive technology's bridge on, its requests are served
+// between waits: its socket ends a wait (or, on a backend that cannot
+// watch it, the wait is cut into slices).
 bool waitForInput(int timeoutMs) {
     display::Backend *b = display::current();
     if (!b) return false;
     presentAll();
-    display::Event e;
-    if (!b->nextEvent(e, timeoutMs)) return false;
-    translate(e);
-    return true;
+    uint32_t start = b->now();
+    for (;;) {
+        if (accessHooks) {
+            // What was drawn goes to the display before the bridge takes
+            // its turn, so that its first question never holds up the first
+            // paint.
+            display::Event e;
+            if (b->nextEvent(e, 0)) {
+                translate(e);
+                return true;
+            }
+            if (accessHooks->idle()) return true;
+        }
+        int most = accessHooks ? accessHooks->waitMs() : -1;
+        int left = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - (int)(b->now() - start));
+        int slice = most < 0 ? left : left < 0 ? most : std::min(most, left);
+        display::Event e;
+        if (b->nextEvent(e, slice)) {
+            translate(e);
+            return true;
+        }
+        if (!accessHooks || (timeoutMs >= 0 && (int)(b->now() - start) >= timeoutMs)) return false;
+    }
 }
 
 // One message if there is one: 1 a message, 0 WM_QUIT, -1 nothing to do.

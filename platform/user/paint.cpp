@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gdi/dc.h"
+#include "access_hooks.h"
 #include "window.h"
 
 namespace user {
@@ -119,6 +120,12 @@ void ensureNative(Window &w) {
         display::current()->setRole(w.native, display::Role::Owned, owner->native);
 }
 
+namespace {
+bool presented = false;
+}
+
+bool presentedOnce() { return presented; }
+
 void presentAll() {
     display::Backend *b = display::current();
     if (!b) return;
@@ -129,6 +136,7 @@ void presentAll() {
         w->dirty = {};
         b->present(w->native, {w->surface.pixels.data(), w->surface.width, w->surface.height},
                    {d.left, d.top, d.width(), d.height()});
+        presented = true;
     }
 }
 
@@ -212,6 +220,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT *scrollRect, const RECT 
     gdi::Box box{c.x + area.left, c.y + area.top, c.x + area.right, c.y + area.bottom};
     top->surface.scroll(box, dx, dy, visibleBox(*w, true));
     markDirty(*w, box);
+    if (accessHooks) accessHooks->scrolled(hwnd, dy);
     // A pending update moves with the pixels it belongs to.
     if (w->hasUpdate) {
         w->update = {w->update.left + dx, w->update.top + dy, w->update.right + dx,

@@ -4,6 +4,7 @@
 // arrow or a page area repeats) is in scrollbar_track.cpp.
 #include <algorithm>
 
+#include "access_hooks.h"
 #include "look.h"
 #include "scrollbar.h"
 
@@ -122,6 +123,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     int old = w->vscroll.pos;
     w->vscroll.pos = std::clamp(pos, w->vscroll.min, std::max(w->vscroll.min, w->vscroll.max));
     if (redraw && w->vscroll.pos != old) w->ncDirty = true;
+    if (accessHooks && w->vscroll.pos != old) accessHooks->changed(hwnd);
     return old;
 }
 

@@ -2,6 +2,7 @@
 // and where it and its client area lie.  Classes are in class.cpp, the
 // window words in window_words.cpp.
 #include "window.h"
+#include "access_hooks.h"
 
 #include <algorithm>
 
@@ -92,6 +93,7 @@ void destroyTree(HWND hwnd) {
 }  // namespace
 
 void (*dropSystemMenu)(HWND hwnd) = nullptr;
+const AccessHooks *accessHooks = nullptr;
 WNDPROCFN defaultProc = nullptr;
 
 Window *find(HWND hwnd) { return handles::get<Window>(handles::Kind::Window, hwnd); }
@@ -248,6 +250,7 @@ BOOL DestroyWindow(HWND hwnd) {
         for (HWND o : owned) DestroyWindow(o);
     }
     focusGone(hwnd);
+    if (accessHooks) accessHooks->destroyed(hwnd);
     destroyTree(hwnd);
     return TRUE;
 }
@@ -268,6 +271,7 @@ BOOL ShowWindow(HWND hwnd, int show) {
             RECT r = w->rect;
             invalidateClient(*p, &r, true);
         }
+        if (accessHooks) accessHooks->shown(hwnd, want);
         return was;
     }
     if (show == SW_HIDE) {
@@ -276,9 +280,11 @@ BOOL ShowWindow(HWND hwnd, int show) {
         if (w->native) display::current()->unmap(w->native);
         deactivate(hwnd);
         focusGone(hwnd);
+        if (accessHooks && find(hwnd)) accessHooks->shown(hwnd, false);
         return was;
     }
     showTopLevel(hwnd, show);
+    if (accessHooks && !was && find(hwnd)) accessHooks->shown(hwnd, true);
     return was;
 }
 

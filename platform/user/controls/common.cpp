@@ -2,6 +2,7 @@
 #include "common.h"
 
 #include "gdi/dc.h"
+#include "user/access_hooks.h"
 #include "user/look.h"
 
 namespace controls {
@@ -39,6 +40,7 @@ LRESULT finish(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const Outc
     if (o.repaint) InvalidateRect(hwnd, nullptr, FALSE);
     if (o.eraseUnder) invalidateUnder(hwnd);
     for (int i = 0; i < o.noteCount && IsWindow(hwnd); i++) notifyParent(hwnd, o.notes[i]);
+    if (user::accessHooks && IsWindow(hwnd)) user::accessHooks->changed(hwnd);
     return result;
 }
 

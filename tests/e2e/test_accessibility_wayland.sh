@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The same bridge on the Wayland backend, under a headless sway: the button
+# menu on the bus through pyatspi, and a press from outside that starts
+# its program with the file.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wayland_lib.sh"
+command -v dbus-daemon >/dev/null && [[ -x /usr/libexec/at-spi-bus-launcher ]] &&
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: no dbus, at-spi2-core or pyatspi"; exit 77; }
+start_sway 800x600
+# A session bus of our own, in sway's runtime folder.
+dbus-daemon --session --nofork --print-address=3 --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+  3>"$E2E_TMP/bus.address" 2>"$E2E_TMP/dbus.log" &
+wait_file "$E2E_TMP/bus.address" || fail "the session bus did not start: $(cat "$E2E_TMP/dbus.log")"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE DISPLAY
+make_recorder "$E2E_TMP" notepad
+make_recorder "$E2E_TMP" write
+use_profile '[forkopen]\nDOC=NOTEPAD WRITE\n'
+
+FORKOPEN_ACCESSIBILITY=1 FORKOPEN_BACKEND=wayland forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+pid=$!
+wait_toplevel "forkopen -- LETTER.DOC" >/dev/null
+/usr/bin/python3 - <<'EOF_PY'
+import sys, time
+import pyatspi
+def fail(m):
+    print("FAIL: " + m, file=sys.stderr)
+    sys.exit(1)
+end = time.monotonic() + 10
+app = None
+while app is None and time.monotonic() < end:
+    app = next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "Forkopen"), None)
+    time.sleep(0.05)
+if app is None:
+    fail("Forkopen is not on the bus")
+frame = app.getChildAtIndex(0)
+if (frame.getRoleName(), frame.name) != ("frame", "forkopen -- LETTER.DOC"):
+    fail("the window is %r" % ((frame.getRoleName(), frame.name),))
+buttons = [c for c in frame if c.getRoleName() == "push button"]
+if [b.name for b in buttons] != ["NOTEPAD", "WRITE"]:
+    fail("the buttons are %r" % [b.name for b in buttons])
+if not buttons[1].queryAction().doAction(0):
+    fail("the press was refused")
+EOF_PY
+rc=0
+wait_exit "$pid" || rc=$?
+[[ $rc == 0 ]] || fail "forkopen ended with $rc: $(cat "$E2E_TMP/forkopen.log")"
+wait_file "$E2E_TMP/write.args" || fail "the press started nothing"
+[[ "$(cat "$E2E_TMP/write.args")" == $'D:\\DOCS\\LETTER.DOC\n--end--' ]] || fail "write got [$(cat "$E2E_TMP/write.args")]"
