@@ -3,7 +3,7 @@
 # of Forkopen, of a bare Xlib floor and of the choosers a user would take
 # instead, and of Forkopen and a bare wl_shm floor under a headless sway;
 # key press to launch; the Associate dialog and GetProfileString on large
-# profiles.  Prints a table and writes it to bench/results.md.
+# profiles; the desktop sync from 50 to 5,000 suffixes (bench/sync_scale.sh).  Prints a table and writes it to bench/results.md.
 #
 #   bench/run.sh                 BENCH_RUNS=10 BENCH_WARMUP=1 by default
 set -euo pipefail
@@ -47,6 +47,9 @@ ninja -C "$build" bench_watch bench_floor bench_recorder bench_wayland_floor ben
 have_forkopen=1
 ninja -C "$build" forkopen >"$build/forkopen-build.log" 2>&1 || {
   have_forkopen=0; say "build/forkopen does not build (see $build/forkopen-build.log)"; }
+have_sync=1
+ninja -C "$build" winopen >"$build/winopen-build.log" 2>&1 || {
+  have_sync=0; say "build/winopen does not build: the desktop sync is not measured"; }
 have_profile=1
 ninja -C "$build" bench_profile_get >"$build/profile-build.log" 2>&1 || {
   have_profile=0; say "the profile store is not there: GetProfileString is not measured"; }
@@ -163,6 +166,11 @@ if ((have_profile)); then
     profile_cold=$(awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }' "$tmp/profile")
     profile_warm=$(sort -n -k2 "$tmp/profile" | awk '{ a[NR] = $2 } END { print a[int((NR + 1) / 2)] }')
   fi
+fi
+sync_table=""
+if ((have_sync)); then
+  say "measuring the desktop sync from 50 to 5000 suffixes"
+  sync_table=$(bench/sync_scale.sh "$build/winopen") || sync_table=""
 fi
 
 # --- Wayland: the floor and Forkopen under one headless sway --------------
@@ -304,6 +312,14 @@ fo_note=""
   echo "| cold, µs | warm, µs |"
   echo "|---|---|"
   echo "| ${profile_cold:-not measured} | ${profile_warm:-not measured} |"
+  echo
+  echo "## Desktop sync scale"
+  echo
+  echo "\`winopen --sync\` with WIN.INI holding that many suffixes the MIME database does not know (each"
+  echo "gets a type of ours, compiled by update-mime-database), over the system's database:"
+  echo "the first sync, one with nothing to do, a Change (one known suffix more) and the release."
+  echo
+  echo "${sync_table:-not measured}"
   echo
   echo "## Ratios"
   echo

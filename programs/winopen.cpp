@@ -7,7 +7,9 @@
 // Forkopen's menu.
 //
 // A file of a type the desktop sync routed here whose own suffix has no
-// command is started with the type's previous default instead.  --sync
+// command is started with the type's previous default instead; so is a
+// script or program that came here only because a type it is a kind of
+// was claimed, so that a double-click never runs it.  --sync
 // and --release run the desktop sync (see shell/desktop/sync.h).
 //
 // Exit code 0 when the command started, 1 when there was none for the
@@ -100,6 +102,14 @@ int main(int argc, char **argv) {
     }
     std::string suffix = shell::suffixOf(file);
     std::string command = associationOf(suffix);
+    if (!blank(command) && shell::mustNotRun(file)) {
+        std::string why;
+        if (shell::openWithPreviousDefault(file, why)) return 0;
+        complain(why.empty() ? "\"" + file + "\" is a program the desktop runs; it was not started with the command for \"." +
+                                   suffix + "\" files in WIN.INI [Extensions]."
+                             : why);
+        return 1;
+    }
     if (blank(command)) {
         std::string why;
         if (shell::openWithPreviousDefault(file, why)) return 0;

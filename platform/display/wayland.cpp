@@ -257,7 +257,9 @@ void WaylandBackend::chooseScale() {
         logicalW = (first.turned ? first.modeH : first.modeW) / first.scale;
         logicalH = (first.turned ? first.modeW : first.modeH) / first.scale;
     }
-    screenW_ = logicalW * scale120_ / 120, screenH_ = logicalH * scale120_ / 120;
+    // A mode smaller than its own scale says a side of no pixels: a screen
+    // is at least one pixel each way, or placing a window divides by none.
+    screenW_ = std::max(1, logicalW * scale120_ / 120), screenH_ = std::max(1, logicalH * scale120_ / 120);
 }
 
 NativeWindow *WaylandBackend::find(NativeId id) {

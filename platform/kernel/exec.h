@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,11 @@ bool isDesktopId(const std::string &name);
 bool inTerminal(std::vector<std::string> &argv, std::string &why);
 
 // Runs argv (argv[0] found by findProgram) with our standard output and
-// error and waits for it.  Its exit status, or -1 with why filled in when it
-// could not be started or did not end normally.
-int runAndWait(const std::vector<std::string> &argv, std::string &why);
+// error and waits for it, but no longer than limit: a tool still running
+// then is killed.  Its exit status, or -1 with why filled in when it could
+// not be started, did not end normally or was killed.
+int runAndWait(const std::vector<std::string> &argv, std::string &why,
+               std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Starts argv (argv[0] found by findProgram) on its own, as spawnDetached
 // does.  False with why filled in when it could not be started.

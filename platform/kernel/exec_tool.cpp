@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +36,33 @@ std::vector<char *> pointers(std::vector<std::string> &args) {
     return p;
 }
 
+// Whether the child ended within the limit; it is left to be reaped.  A
+// pidfd becomes readable when the process ends, so the wait is one poll.
+bool waitAtMost(pid_t pid, std::chrono::milliseconds limit) {
+    int fd = int(syscall(SYS_pidfd_open, pid, 0));
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            int n = poll(&p, 1, int(left.count()));
+            if (n < 0 && errno == EINTR) continue;
+            close(fd);
+            return n > 0;
+        }
+        // No pidfd (an old kernel): look every few milliseconds.
+        siginfo_t info{};
+        if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) return true;
+        usleep(5000);
+    }
+    if (fd >= 0) close(fd);
+    return false;
+}
+
 }  // namespace
 
-int runAndWait(const std::vector<std::string> &argv, std::string &why) {
+int runAndWait(const std::vector<std::string> &argv, std::string &why, std::chrono::milliseconds limit) {
     std::string file = programFile(argv, why);
     if (file.empty()) return -1;
     std::vector<std::string> args = argv;
@@ -60,6 +86,10 @@ int runAndWait(const std::vector<std::string> &argv, std::string &why) {
         why = "cannot start " + file + ": " + std::strerror(error);
         return -1;
     }
+    if (!waitAtMost(pid, limit)) {
+        kill(pid, SIGKILL);
+        why = file + " was stopped after " + std::to_string(limit.count() / 1000) + " s";
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
@@ -67,6 +97,7 @@ int runAndWait(const std::vector<std::string> &argv, std::string &why) {
             return -1;
         }
     }
+    if (!why.empty()) return -1;
     if (!WIFEXITED(status)) {
         why = file + " was ended by signal " + std::to_string(WTERMSIG(status));
         return -1;

@@ -69,17 +69,17 @@ struct Descriptor {
     }
 };
 
-// Reads to the end, but never more than the largest profile, so a file
-// that grows while it is read cannot run us out of memory.
-bool readAll(int fd, std::string &out, off_t expected) {
-    out.reserve(size_t(std::min<off_t>(expected, kMaxProfileSize)));
+// Reads to the end, but never more than limit, so a file that grows while
+// it is read cannot run us out of memory.
+bool readAll(int fd, std::string &out, off_t expected, off_t limit = kMaxProfileSize) {
+    out.reserve(size_t(std::min<off_t>(expected, limit)));
     char chunk[65536];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
-        if (out.size() + size_t(n) > size_t(kMaxProfileSize)) {
+        if (out.size() + size_t(n) > size_t(limit)) {
             errno = EFBIG;
             return false;
         }
@@ -289,6 +289,41 @@ std::optional<std::string> readText(const std::string &path, Stamp &stamp, std::
     }
     stamp = stampOf(st);
     return text;
+}
+
+Found readBounded(const std::string &path, off_t limit, std::string &text, std::string &why) {
+    struct stat st;
+    Descriptor fd{openRegular(path, st)};
+    if (fd.fd == -1 && errno == ENOENT) return Found::Missing;
+    if (fd.fd == -1) {
+        why = because("read", path);
+        return Found::Refused;
+    }
+    if (fd.fd == -2) {
+        why = "cannot read " + path + ": it is " + kindOf(st.st_mode) + ", not a regular file";
+        return Found::Refused;
+    }
+    if (st.st_size > limit || !readAll(fd.fd, text, st.st_size, limit)) {
+        bool big = st.st_size > limit || errno == EFBIG;
+        why = big ? "cannot read " + path + ": it is larger than " + std::to_string(limit >> 20) + " MiB"
+                  : because("read", path);
+        text.clear();
+        return Found::Refused;
+    }
+    return Found::Text;
+}
+
+std::string replaceUnlocked(const std::string &path, const std::string &text) {
+    std::string target, why;
+    if (!resolve(path, target, why) || !makeDirs(dirOf(target), why)) return why;
+    removeLeftovers(target);
+    struct stat st;
+    bool exists = lstat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return "cannot write " + target + ": it is " + kindOf(st.st_mode) + ", not a regular file";
+    Stamp stamp;
+    replace(target, text, exists ? &st : nullptr, stamp, why);
+    return why;
 }
 
 std::string rewrite(const std::string &path, const Edit &edit, std::string &written, Stamp &stamp,

@@ -59,4 +59,16 @@ using Edit = std::function<std::optional<std::string>(std::string current)>;
 std::string rewrite(const std::string &path, const Edit &edit, std::string &written, Stamp &stamp,
                     bool &changed);
 
+// The same rules for the other small files of the desktop that a program
+// reads and writes (mimeapps.list, the MIME database): no open blocks,
+// nothing but a regular file is read, and no more than limit bytes.
+enum class Found { Text, Missing, Refused };
+Found readBounded(const std::string &path, off_t limit, std::string &text, std::string &why);
+
+// Replaces the file (links followed, mode and owner kept) with the text as
+// rewrite() does, but without the lock beside it: for a caller that keeps
+// its writers one at a time by a lock of its own.  Returns the empty text
+// on success, else why nothing was written.
+std::string replaceUnlocked(const std::string &path, const std::string &text);
+
 }  // namespace profile

@@ -13,8 +13,16 @@ start_xvfb 800x600
 make_recorder "$E2E_TMP" alpha
 make_recorder "$E2E_TMP" beta
 make_recorder "$E2E_TMP" texteditor
+# What a script's interpreter would be: started only if a double-click ran the script.
+make_recorder "$E2E_TMP" runner
 use_profile '; my settings\n[forkopen]\nDisplayPath=no\n'
-export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
+export HOME="$E2E_TMP/home"
+export XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
+# The user's own profile, where the desktop looks for it: the desktop
+# follows no other.
+mkdir -p "$XDG_CONFIG_HOME"
+mv "$WININI" "$XDG_CONFIG_HOME/win.ini"
+export WININI="$XDG_CONFIG_HOME/win.ini"
 export XDG_CONFIG_DIRS="$E2E_TMP/etc" XDG_DATA_DIRS="$E2E_TMP/share:/usr/share"
 # A desktop whose xdg-open asks gio, as GNOME's does.
 export XDG_CURRENT_DESKTOP=GNOME
@@ -25,12 +33,15 @@ cp "$FORKOPEN_SOURCE/programs/winopen.desktop" "$XDG_DATA_HOME/applications/"
 printf '[Desktop Entry]\nType=Application\nName=Text editor\nExec=texteditor --new-window %%F\nMimeType=text/plain;\n' \
   >"$E2E_TMP/share/applications/texteditor.desktop"
 update-desktop-database "$E2E_TMP/share/applications"
-printf '# my choices\n[Default Applications]\ntext/plain=texteditor.desktop\nimage/png=viewer.desktop;\n\n[Added Associations]\nimage/png=viewer.desktop;\n' \
+# The system's terminal editor is no choice for shell scripts here, so that
+# they open as every other text: in the editor, by their parent type.
+printf '# my choices\n[Default Applications]\ntext/plain=texteditor.desktop\nimage/png=viewer.desktop;\n\n[Added Associations]\nimage/png=viewer.desktop;\n\n[Removed Associations]\napplication/x-shellscript=vim.desktop;\n' \
   >"$XDG_CONFIG_HOME/mimeapps.list"
 cp "$XDG_CONFIG_HOME/mimeapps.list" "$E2E_TMP/mimeapps.before"
 
-# edit SUFFIX PROGRAMS KEY: the dialog from the intro screen's system menu,
-# both fields typed, the button pressed with Alt+KEY, ended with OK.
+# edit SUFFIX PROGRAMS KEY [THEN]: the dialog from the intro screen's system menu,
+# both fields typed, the button pressed with Alt+KEY, the function THEN run (it sees the
+# dialog's $pid and $id), ended with OK.
 edit() {
   forkopen &
   local pid=$! id dialog
@@ -39,6 +50,7 @@ edit() {
   xdotool type --delay 20 "$1"
   [[ -n "$2" ]] && xdotool type --delay 20 " $2"
   send_keys "$dialog" "alt+$3"
+  [[ -z "${4:-}" ]] || "$4"
   send_keys "$dialog" alt+o
   wait_gone "$dialog"
   send_keys "$id" alt+F4
@@ -78,6 +90,25 @@ echo "some notes" >"$E2E_TMP/notes.abc"
 echo "a letter" >"$E2E_TMP/letter.doc"
 echo "plain words" >"$E2E_TMP/README"
 echo "plain words" >"$E2E_TMP/notes.txt"
+printf '#!/usr/bin/python3\nprint("ran")\n' >"$E2E_TMP/notes.py"
+printf '#!/bin/sh\necho ran\n' >"$E2E_TMP/notes.sh"
+printf '#!/usr/bin/perl\nprint "ran\\n";\n' >"$E2E_TMP/notes.pl"
+printf '[Desktop Entry]\nType=Application\nName=Tool\nExec=runner\n' >"$E2E_TMP/tool.desktop"
+chmod +x "$E2E_TMP/notes.py" "$E2E_TMP/notes.sh" "$E2E_TMP/notes.pl" "$E2E_TMP/tool.desktop"
+scripts=(notes.py notes.sh notes.pl tool.desktop)
+
+# gio_opens FILE: gio open FILE starts the text editor with it, as the desktop did before any
+# sync, and not the runner that [Extensions] names for the script's suffix.
+gio_opens() {
+  rm -f "$E2E_TMP/texteditor.args"
+  gio open "$E2E_TMP/$1"
+  wait_file "$E2E_TMP/texteditor.args" || fail "gio open $1 did not open the text editor"
+  diff <(printf '%s\n' --new-window "$E2E_TMP/$1" --end--) "$E2E_TMP/texteditor.args" ||
+    fail "the text editor got other arguments for $1"
+  [[ -e "$E2E_TMP/runner.args" ]] && fail "gio open $1 ran it: $(cat "$E2E_TMP/runner.args")"
+  return 0
+}
+for f in "${scripts[@]}"; do gio_opens "$f"; done
 
 # A suffix the MIME database does not know gets a type of its own.
 [[ $(gio info -a standard::content-type "$E2E_TMP/notes.abc") == *text/plain* ]] || fail "notes.abc is not text/plain to begin with"
@@ -106,18 +137,42 @@ xdg-open "$E2E_TMP/README"
 wait_file "$E2E_TMP/texteditor.args" || fail "README did not open in the text editor"
 diff <(printf '%s\n' --new-window "$E2E_TMP/README" --end--) "$E2E_TMP/texteditor.args" ||
   fail "the text editor got other arguments"
+# Scripts and desktop entries are kinds of text/plain, and the desktop now
+# hands them to the opener; with a runner as their suffixes' commands, a
+# double-click still opens each in the editor, as before the sync.
+for suffix in py sh pl desktop; do winini set Extensions "$suffix" "runner ^.$suffix" 2>/dev/null; done
+for f in "${scripts[@]}"; do gio_opens "$f"; done
+for suffix in py sh pl desktop; do winini delete Extensions "$suffix" 2>/dev/null; done
 
 # A suffix whose files are programs is stored but left alone, and the user
-# is told so beside the tool that stored it (winini here, the dialog alike).
+# is told so: beside the dialog in one box, from a script on standard error.
+# left_alone_box: answers the sync's box, a window of the opener's, not of forkopen's ($pid).
+left_alone_box() {
+  local box="" i w
+  for ((i = 0; i < 200; i++)); do
+    for w in $(xdotool search --onlyvisible --class forkopen 2>/dev/null); do
+      [[ $(xdotool getwindowpid "$w" 2>/dev/null) != "$pid" ]] && box=$w
+    done
+    [[ -n "$box" ]] && break
+    sleep 0.05
+  done
+  [[ -n "$box" ]] || fail "no box told that .sh was left alone"
+  screenshot "$E2E_TMP/left-alone.png"
+  send_keys "$box" Return
+  wait_gone "$box"
+}
+edit sh "alpha beta" a left_alone_box
+[[ $(xdg-mime query default application/x-shellscript) == "$shell_default" ]] || fail "application/x-shellscript was claimed"
+grep -q "x-shellscript=.*winopen" "$XDG_CONFIG_HOME/mimeapps.list" && fail "mimeapps.list gives application/x-shellscript to the opener"
+winini delete forkopen SH
+winini delete Extensions SH 2>/dev/null
 winini set Extensions SH "forkopen.exe ^.SH" 2>"$E2E_TMP/winini.err"
-box=$(wait_popup none)
-screenshot "$E2E_TMP/left-alone.png"
-send_keys "$box" Return
-wait_gone "$box"
+for ((i = 0; i < 200; i++)); do
+  grep -q 'application/x-shellscript, which the desktop starts as programs: left alone' "$E2E_TMP/winini.err" && break
+  sleep 0.05
+done
 grep -q 'application/x-shellscript, which the desktop starts as programs: left alone' "$E2E_TMP/winini.err" ||
   fail "no note of .sh being left alone: $(cat "$E2E_TMP/winini.err")"
-[[ $(xdg-mime query default application/x-shellscript) == "$shell_default" ]] || fail "application/x-shellscript was claimed"
-grep -q x-shellscript "$XDG_CONFIG_HOME/mimeapps.list" && fail "mimeapps.list names application/x-shellscript"
 winini set Extensions SH ""
 
 # Delete gives each type its old default, and the file its old bytes.

@@ -9,6 +9,9 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 make_recorder "$E2E_TMP" zed
 use_profile '[Extensions]\nDOC=forkopen.exe ^.DOC\n\n[forkopen]\ndoc=NOTEPAD.EXE WRITE.EXE\n'
+# The profile is the user's own (the desktop follows no other): the test's
+# configuration folder holds it.
+export XDG_CONFIG_HOME="$E2E_TMP"
 
 # expect_profile TEXT: WIN.INI holds exactly TEXT (printf escapes).
 expect_profile() {

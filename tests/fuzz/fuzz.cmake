@@ -15,9 +15,9 @@ endforeach()
 target_link_options(platform INTERFACE -fsanitize=address,undefined)
 
 set(FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
-foreach(target associate_fuzz caret_fuzz names_fuzz opened_file_fuzz profile_fuzz
-    profile_write_fuzz program_list_fuzz randr_reply_fuzz wayland_events_fuzz winexec_fuzz
-    winopen_fuzz wsprintf_fuzz)
+foreach(target associate_fuzz caret_fuzz desktop_sync_fuzz keyfile_fuzz mime_database_fuzz names_fuzz
+    opened_file_fuzz profile_fuzz profile_write_fuzz program_list_fuzz randr_reply_fuzz
+    wayland_events_fuzz winexec_fuzz winopen_fuzz wsprintf_fuzz)
   add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp)
   # C++ only: the Wayland protocols' tables are C.
   target_compile_options(${target} PRIVATE

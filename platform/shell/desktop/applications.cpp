@@ -11,7 +11,6 @@
 
 #include "kernel/exec.h"
 #include "shell/desktop/desktop_entry.h"
-#include "shell/desktop/keyfile.h"
 #include "shell/desktop/mimeapps.h"
 
 namespace shell {
@@ -35,8 +34,10 @@ std::optional<KeyFile> findEntry(const std::string &id, std::string &path, std::
         return std::nullopt;
     }
     path = *found;
-    KeyFile entry(fileText(path));
-    if (isTrue(entry, "Hidden")) {
+    // Read as every desktop file is: bounded, and never blocked on.
+    std::optional<KeyFile> entry = readEntry(path, why);
+    if (!entry) return std::nullopt;
+    if (isTrue(*entry, "Hidden")) {
         why = id + " is hidden (Hidden=true in " + path + ")";
         return std::nullopt;
     }

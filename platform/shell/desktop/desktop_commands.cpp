@@ -1,64 +1,119 @@
 // winopen's desktop commands and its fallback.
 #include "shell/desktop/desktop_commands.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/exec.h"
+#include "kernel/profile.h"
 #include "shell/desktop/desktop_entry.h"
 #include "shell/desktop/mime_database.h"
 #include "shell/desktop/mimeapps.h"
 #include "shell/desktop/sync.h"
+#include "shell/desktop/sync_process.h"
+#include "shell/desktop/xdg.h"
 
 namespace shell {
 namespace {
 
-void report(const sync::Outcome &o, void (*tell)(const std::string &)) {
-    for (const std::string &t : o.claimed) std::printf("claimed %s\n", t.c_str());
-    for (const std::string &t : o.released) std::printf("released %s\n", t.c_str());
+// Everything on standard error, where a terminal shows it; a sync started
+// by the dialog also shows, in one box, the suffixes just left alone.
+void report(const sync::Outcome &o, bool fromDialog, void (*tell)(const std::string &)) {
+    for (const std::string &t : o.claimed) std::fprintf(stderr, "winopen: claimed %s\n", t.c_str());
+    for (const std::string &t : o.released) std::fprintf(stderr, "winopen: released %s\n", t.c_str());
     for (const std::string &n : o.notes) std::fprintf(stderr, "winopen: %s\n", n.c_str());
+    if (!o.ok) std::fprintf(stderr, "winopen: the desktop sync changed nothing: %s\n", o.why.c_str());
+    if (!fromDialog || o.newlyLeftAlone.empty()) return;
     // The user who just associated such a suffix hears it beside the
     // dialog; WIN.INI has the association all the same.
-    for (const std::string &suffix : o.newlyLeftAlone)
-        tell("The association of \"." + suffix +
-             "\" is in WIN.INI, but the desktop was left alone: its files are programs, and "
-             "opening one would run it.");
-    if (!o.ok) std::fprintf(stderr, "winopen: the desktop sync changed nothing: %s\n", o.why.c_str());
+    std::string names;
+    for (const std::string &suffix : o.newlyLeftAlone) names += (names.empty() ? "\"." : ", \".") + suffix + "\"";
+    bool one = o.newlyLeftAlone.size() == 1;
+    tell("The association" + std::string(one ? " of " : "s of ") + names + (one ? " is" : " are") +
+         " in WIN.INI, but the desktop was left alone: " + (one ? "its" : "their") +
+         " files are programs, and opening one would run it.");
 }
 
 std::string baseName(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 
+// The file's types: by its name, else by its first bytes.
+std::vector<std::string> typesOfFile(const mime::Database &db, const std::string &file) {
+    std::vector<std::string> types = db.typesOfName(baseName(file));
+    if (types.empty()) types.push_back(mime::typeOfContent(file));
+    return types;
+}
+
 }  // namespace
 
+bool followsThisProfile() {
+    const char *set = std::getenv("WININI");
+    if (!set || !*set) return true;
+    std::string config = xdg::configHome();
+    if (config.empty()) return false;
+    std::string ours = profile::path(), usual = config + "/win.ini";
+    if (ours == usual) return true;
+    struct stat a, b;
+    return stat(ours.c_str(), &a) == 0 && stat(usual.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 std::optional<int> desktopCommand(int argc, char **argv, void (*tell)(const std::string &)) {
-    if (argc != 2) return std::nullopt;
+    // A sync started after a change carries its start's mark (sync_process.h).
+    bool fromDialog = argc == 3 && std::strcmp(argv[2], kFromDialog) == 0;
+    bool afterChange = fromDialog || (argc == 3 && std::strcmp(argv[2], kFromTool) == 0);
+    if (argc != 2 && !afterChange) return std::nullopt;
     if (std::strcmp(argv[1], "--sync") == 0) {
+        // Another profile (a test's, a copy being edited) is no reason to
+        // change the user's desktop; asked by hand, the sync follows it.
+        if (afterChange && !followsThisProfile()) return 0;
         if (!sync::enabled()) {
-            std::fprintf(stderr, "winopen: the desktop sync is off (DesktopSync in WIN.INI [windows])\n");
-            return 0;
+            // Off means off for what was claimed before, too.
+            sync::Outcome o = sync::release();
+            report(o, false, tell);
+            std::fprintf(stderr, "winopen: the desktop sync is off (DesktopSync in WIN.INI [windows])%s\n",
+                         o.ok && !o.released.empty() ? ": every type it had claimed was given back" : "");
+            return o.ok ? 0 : 1;
         }
         sync::Outcome o = sync::run();
-        report(o, tell);
+        report(o, fromDialog, tell);
         return o.ok ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "--release") == 0) {
+    if (std::strcmp(argv[1], "--release") == 0 && !afterChange) {
         sync::Outcome o = sync::release();
-        report(o, tell);
+        report(o, false, tell);
         return o.ok ? 0 : 1;
     }
     return std::nullopt;
 }
 
+bool mustNotRun(const std::string &file) {
+    std::string problem;
+    mime::Database db = mime::Database::load(problem);
+    for (const std::string &type : typesOfFile(db, file))
+        if (sync::launchable(db, type)) return true;
+    return false;
+}
+
 bool openWithPreviousDefault(const std::string &file, std::string &why) {
-    std::vector<std::string> types = mime::typesOfName(baseName(file));
-    if (types.empty()) types.push_back(mime::typeOfContent(file));
-    for (const std::string &type : types) {
-        for (const std::string &t : mime::typeAndParents(type)) {
-            auto previous = sync::previousDefault(t);
+    if (xdg::dataHome().empty()) return false;
+    std::string problem;
+    mime::Database db = mime::Database::load(problem);
+    for (const std::string &type : typesOfFile(db, file)) {
+        for (const std::string &t : db.typeAndParents(type)) {
+            auto previous = sync::previousDefault(t, why);
+            if (!why.empty()) return false;
             if (!previous) continue;
             auto entry = mimeapps::desktopEntry(*previous);
             if (!entry) {
                 why = *previous + ", the desktop's application for " + t + " files, is not installed";
+                return false;
+            }
+            // An entry that starts the opener would start us again, and
+            // again: the chain ends here.
+            if (runsOpener(*entry)) {
+                why = *previous + ", the desktop's application for " + t + " files, starts winopen itself";
                 return false;
             }
             std::vector<std::string> argv = execFor(*entry, file, why);

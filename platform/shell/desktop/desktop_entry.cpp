@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "shell/caret.h"
+#include "shell/desktop/desktop_file.h"
 #include "shell/desktop/keyfile.h"
 
 namespace shell {
@@ -46,9 +47,30 @@ std::string fileUrl(const std::string &path) {
     return url;
 }
 
+std::optional<KeyFile> readEntry(const std::string &entryPath, std::string &why) {
+    desktop_file::Text t = desktop_file::read(entryPath);
+    if (t.refused()) why = t.why;
+    if (!t.exists) why = entryPath + " does not exist";
+    if (!why.empty()) return std::nullopt;
+    return KeyFile(std::move(t.text));
+}
+
+bool runsOpener(const std::string &entryPath) {
+    std::string why;
+    std::optional<KeyFile> entry = readEntry(entryPath, why);
+    if (!entry) return false;
+    auto words = splitExecWords(unescapeValue(entry->value("Desktop Entry", "Exec").value_or("")));
+    if (!words || words->empty()) return false;
+    const std::string &program = words->front().text;
+    std::string name = program.substr(program.rfind('/') + 1);
+    return name == "winopen";
+}
+
 std::vector<std::string> execFor(const std::string &entryPath, const std::string &file,
                                  std::string &why) {
-    KeyFile entry(fileText(entryPath));
+    std::optional<KeyFile> read = readEntry(entryPath, why);
+    if (!read) return {};
+    const KeyFile &entry = *read;
     std::string exec = unescapeValue(entry.value("Desktop Entry", "Exec").value_or(""));
     std::optional<std::vector<ExecWord>> words = splitExecWords(exec);
     if (!words || words->empty()) {
@@ -91,9 +113,6 @@ std::vector<std::string> execFor(const std::string &entryPath, const std::string
     return args;
 }
 
-}  // namespace shell
-
-namespace shell {
 namespace {
 
 // The user's language as the desktop reads it: LC_ALL, else LC_MESSAGES,

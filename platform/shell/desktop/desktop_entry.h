@@ -2,12 +2,21 @@
 // one file, with its field codes as file managers expand them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/desktop/keyfile.h"
 
 namespace shell {
+
+// The entry's key file, read as every desktop file is read; nothing, with
+// why, when it is missing or refused.
+std::optional<KeyFile> readEntry(const std::string &entryPath, std::string &why);
+
+// Whether the entry's Exec starts the opener itself (winopen, by any path),
+// so that falling back to it would only start us again.
+bool runsOpener(const std::string &entryPath);
 
 // The arguments of the entry's Exec for the file (an absolute path): %f
 // and %F give the path, %u and %U a file: URL, %i the icon option, %c the

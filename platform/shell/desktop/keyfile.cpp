@@ -1,191 +1,277 @@
 // The key file's lines and the one-line edits on them.
+//
+// The lines are a linked list over the text as read, each change kept in a
+// string of its own, and an index finds a group's appearances and the line
+// of each key that counts: a set, a remove or a lookup touches only the
+// lines it is about, and the text is put together once, when it is asked
+// for.
 #include "shell/desktop/keyfile.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace shell {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+std::string_view trimmed(std::string_view t) {
+    while (!t.empty() && isBlank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && isBlank(t.back())) t.remove_suffix(1);
+    return t;
+}
+
 }  // namespace
 
-KeyFile::KeyFile(std::string text) : text_(std::move(text)) { parse(); }
+KeyFile::KeyFile(std::string text) {
+    arena_.push_back(std::move(text));
+    parse();
+}
+
+KeyFile &KeyFile::operator=(const KeyFile &other) {
+    if (this != &other) *this = KeyFile(other.text());
+    return *this;
+}
+
+std::string_view KeyFile::keep(std::string text) { return arena_.emplace_back(std::move(text)); }
+
+// Reads one line's kind and names into line.
+static void classify(std::string_view content, std::string_view &name, size_t &valueBegin, size_t &valueEnd,
+                     int &kind, bool &bad) {
+    // kind: 0 group, 1 key, 2 other
+    std::string_view t = trimmed(content);
+    bad = false;
+    if (t.empty() || t.front() == '#') {
+        kind = 2;
+    } else if (t.front() == '[') {
+        size_t close = t.find(']');
+        bool whole = close == t.size() - 1 && close > 1 && t.substr(1, close - 1).find('[') == std::string_view::npos;
+        kind = whole ? 0 : 2;
+        bad = !whole;
+        if (whole) name = t.substr(1, close - 1);
+    } else if (size_t eq = t.find('='); eq != std::string_view::npos && eq > 0) {
+        kind = 1;
+        name = trimmed(t.substr(0, eq));
+        size_t b = size_t(t.data() - content.data()) + eq + 1, e = size_t(t.data() - content.data()) + t.size();
+        while (b < e && isBlank(content[b])) b++;
+        valueBegin = b;
+        valueEnd = e;
+    } else {
+        kind = 2;
+        bad = true;
+    }
+}
+
+void KeyFile::indexKey(It line) {
+    Group &g = groups_[std::string(line->owner->header->name)];
+    auto [at, added] = g.keys.try_emplace(line->name, line);
+    if (!added) {
+        line->hasEarlier = true;
+        line->earlier = at->second;
+        at->second = line;
+    }
+}
 
 void KeyFile::parse() {
-    lines_.clear();
+    std::string_view all = arena_.front();
+    Instance *current = nullptr;
     bool sawEnding = false;
-    size_t pos = 0;
-    while (pos < text_.size()) {
-        Line line{};
-        line.start = pos;
-        size_t nl = text_.find('\n', pos);
-        if (nl == std::string::npos) {
-            line.contentEnd = line.end = text_.size();
+    size_t pos = 0, number = 0;
+    while (pos < all.size()) {
+        number++;
+        size_t nl = all.find('\n', pos), contentEnd, end;
+        if (nl == std::string_view::npos) {
+            contentEnd = end = all.size();
         } else {
-            line.contentEnd = nl > pos && text_[nl - 1] == '\r' ? nl - 1 : nl;
-            line.end = nl + 1;
-            if (!sawEnding) crlf_ = line.contentEnd + 1 == nl;
+            contentEnd = nl > pos && all[nl - 1] == '\r' ? nl - 1 : nl;
+            end = nl + 1;
+            if (!sawEnding) crlf_ = contentEnd + 1 == nl;
             sawEnding = true;
         }
-        size_t b = line.start, e = line.contentEnd;
-        while (b < e && isBlank(text_[b])) b++;
-        while (e > b && isBlank(text_[e - 1])) e--;
-        std::string_view t(text_.data() + b, e - b);
-        if (t.empty()) {
-            line.kind = Kind::Blank;
-        } else if (t.front() == '#') {
-            line.kind = Kind::Comment;
-        } else if (t.front() == '[') {
-            size_t close = t.find(']');
-            bool whole = close == t.size() - 1 && close > 1;
-            line.kind = whole ? Kind::Group : Kind::Bad;
-            if (whole) line.name = std::string(t.substr(1, close - 1));
-            if (line.name.find('[') != std::string::npos) line.kind = Kind::Bad;
-        } else if (size_t eq = t.find('='); eq != std::string_view::npos && eq > 0) {
-            std::string_view name = t.substr(0, eq);
-            while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
-            line.kind = Kind::Key;
-            line.name = std::string(name);
-            line.valueBegin = b + eq + 1;
-            while (line.valueBegin < e && isBlank(text_[line.valueBegin])) line.valueBegin++;
-            line.valueEnd = e;
-        } else {
-            line.kind = Kind::Bad;
+        std::string_view content = all.substr(pos, contentEnd - pos), ending = all.substr(contentEnd, end - contentEnd);
+        std::string_view name;
+        size_t vb = 0, ve = 0;
+        int kind;
+        bool bad;
+        classify(content, name, vb, ve, kind, bad);
+        bool orphan = kind == 1 && !current;
+        if ((bad || orphan || content.find('\0') != std::string_view::npos || ending.find('\0') != std::string_view::npos) &&
+            damage_.empty())
+            damage_ = "line " + std::to_string(number) + " is not a group, a comment or a key under a group";
+        if (orphan) kind = 2;
+        pos = end;
+        if (kind == 2) {
+            bool blank = !bad && trimmed(content).empty();
+            // Runs of other lines share one entry, so that a file of
+            // comments costs no more than its bytes.
+            if (!lines_.empty() && lines_.back().kind == Kind::Other) {
+                Line &run = lines_.back();
+                run.content = all.substr(size_t(run.content.data() - all.data()), contentEnd - size_t(run.content.data() - all.data()));
+                run.ending = ending;
+                run.onlyBlank = run.onlyBlank && blank;
+                continue;
+            }
+            Line l{Kind::Other, content, ending, {}, 0, 0, current, blank};
+            lines_.push_back(l);
+            continue;
         }
-        lines_.push_back(line);
-        pos = line.end;
+        Line l{kind == 0 ? Kind::Group : Kind::Key, content, ending, name, vb, ve, current};
+        It at = lines_.insert(lines_.end(), l);
+        if (kind == 0) {
+            current = &instances_.emplace_back(Instance{at, at});
+            at->owner = current;
+            auto [g, added] = groups_.try_emplace(std::string(name));
+            if (added) groupOrder_.push_back(std::string(name));
+            g->second.instances.push_back(current);
+        } else {
+            current->lastKey = at;
+            indexKey(at);
+        }
     }
 }
 
-std::string KeyFile::damage() const {
-    bool inGroup = false;
-    for (size_t i = 0; i < lines_.size(); i++) {
-        const Line &l = lines_[i];
-        if (l.kind == Kind::Group) inGroup = true;
-        bool bad = l.kind == Kind::Bad || (l.kind == Kind::Key && !inGroup) ||
-                   text_.find('\0', l.start) < l.end;
-        if (bad)
-            return "line " + std::to_string(i + 1) + " is not a group, a comment or a key under a group";
+const std::string &KeyFile::text() const {
+    if (stale_) {
+        text_.clear();
+        for (const Line &l : lines_) {
+            text_ += l.content;
+            text_ += l.ending;
+        }
+        stale_ = false;
     }
-    return "";
-}
-
-std::optional<size_t> KeyFile::header(const std::string &group) const {
-    for (size_t i = 0; i < lines_.size(); i++)
-        if (lines_[i].kind == Kind::Group && lines_[i].name == group) return i;
-    return std::nullopt;
-}
-
-size_t KeyFile::groupEnd(size_t header) const {
-    size_t i = header + 1;
-    while (i < lines_.size() && lines_[i].kind != Kind::Group) i++;
-    return i;
-}
-
-std::vector<std::string> KeyFile::groups() const {
-    std::vector<std::string> names;
-    for (const Line &l : lines_)
-        if (l.kind == Kind::Group) names.push_back(l.name);
-    return names;
-}
-
-bool KeyFile::hasGroup(const std::string &group) const { return header(group).has_value(); }
-
-std::optional<size_t> KeyFile::keyLine(const std::string &group, const std::string &key) const {
-    auto h = header(group);
-    if (!h) return std::nullopt;
-    for (size_t i = *h + 1; i < groupEnd(*h); i++)
-        if (lines_[i].kind == Kind::Key && lines_[i].name == key) return i;
-    return std::nullopt;
+    return text_;
 }
 
 std::optional<std::string> KeyFile::value(const std::string &group, const std::string &key) const {
-    auto i = keyLine(group, key);
-    if (!i) return std::nullopt;
-    const Line &l = lines_[*i];
-    return text_.substr(l.valueBegin, l.valueEnd - l.valueBegin);
+    auto g = groups_.find(group);
+    if (g == groups_.end()) return std::nullopt;
+    auto k = g->second.keys.find(key);
+    if (k == g->second.keys.end()) return std::nullopt;
+    const Line &l = *k->second;
+    return std::string(l.content.substr(l.valueBegin, l.valueEnd - l.valueBegin));
 }
 
 std::vector<std::string> KeyFile::keys(const std::string &group) const {
     std::vector<std::string> names;
-    auto h = header(group);
-    if (!h) return names;
-    for (size_t i = *h + 1; i < groupEnd(*h); i++)
-        if (lines_[i].kind == Kind::Key) names.push_back(lines_[i].name);
+    auto g = groups_.find(group);
+    if (g == groups_.end()) return names;
+    for (const Instance *in : g->second.instances)
+        for (auto it = std::next(in->header); it != lines_.end() && it->kind != Kind::Group; ++it)
+            if (it->kind == Kind::Key && !it->hasEarlier) names.emplace_back(it->name);
     return names;
 }
 
-// Whole lines after the given one (at the start when there is none).  After
-// a last line without an ending the file keeps that shape: the new lines go
-// after a line break and the new last line has no ending either, so taking
-// them out again (cut()) gives back the very bytes.
-void KeyFile::insertAfter(std::optional<size_t> line, const std::vector<std::string> &added) {
-    const char *nl = crlf_ ? "\r\n" : "\n";
-    size_t at = line ? lines_[*line].end : 0;
-    std::string block;
-    if (line && lines_[*line].contentEnd == lines_[*line].end) {
-        for (const std::string &a : added) block += nl + a;
-    } else {
-        for (const std::string &a : added) block += a + nl;
+std::vector<std::string> KeyFile::groups() const { return groupOrder_; }
+
+// A whole line after the given one (at the start when there is none).
+// After a last line without an ending the file keeps that shape: the line
+// before gets a line break and the new last line has no ending, so taking
+// it out again (cut()) gives back the very bytes, a last "\r" included.
+KeyFile::It KeyFile::insertAfter(std::optional<It> line, std::string text, Kind kind) {
+    std::string_view nl = crlf_ ? "\r\n" : "\n";
+    It at = line ? std::next(*line) : lines_.begin();
+    Line l{kind, keep(std::move(text)), nl};
+    if (line && (*line)->ending.empty()) {
+        // A last line that ends in "\r" keeps it as its own: "\r\n" after
+        // it would read as a line break of two bytes.
+        (*line)->ending = (*line)->content.ends_with('\r') ? "\r\n" : "\n";
+        l.ending = {};
     }
-    text_.insert(at, block);
-    parse();
+    stale_ = true;
+    return lines_.insert(at, l);
 }
 
-// Takes a whole line out; an unterminated last line takes the line break
+// Takes one line out; a last line without an ending takes the line break
 // before it along, as insertAfter() added it.
-void KeyFile::cut(size_t i) {
-    const Line &l = lines_[i];
-    if (l.contentEnd == l.end && i > 0)
-        text_.erase(lines_[i - 1].contentEnd, l.end - lines_[i - 1].contentEnd);
-    else
-        text_.erase(l.start, l.end - l.start);
-    parse();
+void KeyFile::cut(It line) {
+    if (line->ending.empty() && line != lines_.begin()) {
+        It before = std::prev(line);
+        if (before->content.ends_with('\r') && before->ending == "\r\n")
+            before->ending = {};
+        else if (before->ending.ends_with('\n'))
+            before->ending.remove_suffix(1);
+    }
+    lines_.erase(line);
+    stale_ = true;
 }
 
 void KeyFile::set(const std::string &group, const std::string &key, const std::string &value) {
-    if (auto i = keyLine(group, key)) {
-        const Line &l = lines_[*i];
-        text_.replace(l.valueBegin, l.valueEnd - l.valueBegin, value);
-        parse();
-        return;
+    auto g = groups_.find(group);
+    if (g != groups_.end()) {
+        if (auto k = g->second.keys.find(key); k != g->second.keys.end()) {
+            Line &l = *k->second;
+            std::string changed(l.content);
+            changed.replace(l.valueBegin, l.valueEnd - l.valueBegin, value);
+            l.content = keep(std::move(changed));
+            l.valueEnd = l.valueBegin + value.size();
+            stale_ = true;
+            return;
+        }
     }
-    std::string keyText = key + "=" + value;
-    auto h = header(group);
-    if (!h) {
-        std::optional<size_t> last;
-        if (!lines_.empty()) last = lines_.size() - 1;
-        insertAfter(last, {"[" + group + "]", keyText});
-        return;
+    Instance *in;
+    if (g == groups_.end()) {
+        std::optional<It> last;
+        if (!lines_.empty()) last = std::prev(lines_.end());
+        It header = insertAfter(last, "[" + group + "]", Kind::Group);
+        header->name = header->content.substr(1, group.size());
+        in = &instances_.emplace_back(Instance{header, header});
+        header->owner = in;
+        groups_[group].instances.push_back(in);
+        groupOrder_.push_back(group);
+    } else {
+        in = g->second.instances.back();
     }
-    size_t after = *h;
-    for (size_t i = *h + 1; i < groupEnd(*h); i++)
-        if (lines_[i].kind == Kind::Key) after = i;
-    insertAfter(after, {keyText});
+    It line = insertAfter(in->lastKey, key + "=" + value, Kind::Key);
+    line->name = line->content.substr(0, key.size());
+    line->valueBegin = key.size() + 1;
+    line->valueEnd = line->content.size();
+    line->owner = in;
+    in->lastKey = line;
+    indexKey(line);
 }
 
 void KeyFile::remove(const std::string &group, const std::string &key) {
-    auto i = keyLine(group, key);
-    if (i) cut(*i);
+    auto g = groups_.find(group);
+    if (g == groups_.end()) return;
+    auto k = g->second.keys.find(key);
+    if (k == g->second.keys.end()) return;
+    It line = k->second;
+    g->second.keys.erase(k);
+    for (;;) {
+        Instance *in = line->owner;
+        if (in->lastKey == line) {
+            It back = std::prev(line);
+            while (back != in->header && back->kind != Kind::Key) --back;
+            in->lastKey = back;
+        }
+        bool more = line->hasEarlier;
+        It earlier = line->earlier;
+        cut(line);
+        if (!more) break;
+        line = earlier;
+    }
 }
 
 void KeyFile::removeIfEmpty(const std::string &group) {
-    auto h = header(group);
-    if (!h) return;
-    size_t end = groupEnd(*h);
-    for (size_t i = *h + 1; i < end; i++)
-        if (lines_[i].kind != Kind::Blank) return;
-    // Only the header: blank lines after it belong to whatever follows.
-    cut(*h);
-}
-
-std::string fileText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    auto g = groups_.find(group);
+    if (g == groups_.end()) return;
+    auto &instances = g->second.instances;
+    for (size_t i = 0; i < instances.size();) {
+        It header = instances[i]->header, next = std::next(header);
+        bool empty = next == lines_.end() || next->kind == Kind::Group ||
+                     (next->kind == Kind::Other && next->onlyBlank &&
+                      (std::next(next) == lines_.end() || std::next(next)->kind == Kind::Group));
+        if (!empty) {
+            i++;
+            continue;
+        }
+        // Only the header: blank lines after it belong to whatever follows.
+        Instance *in = instances[i];
+        instances.erase(instances.begin() + long(i));
+        cut(header);
+        instances_.remove_if([&](const Instance &x) { return &x == in; });
+    }
+    if (instances.empty()) {
+        groups_.erase(g);
+        std::erase(groupOrder_, group);
+    }
 }
 
 std::vector<std::string> splitList(const std::string &value) {

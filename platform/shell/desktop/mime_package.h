@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace shell::package {
 
@@ -14,11 +15,17 @@ std::string file();  // $XDG_DATA_HOME/mime/packages/forkopen.xml
 // The package's text for our types (type -> suffix); empty for none.
 std::string text(const std::map<std::string, std::string> &types);
 
-// The package file's text now; empty when there is none.
-std::string current();
+// The package file's text now; empty when there is none, or (with problem
+// set) when it cannot be read.
+std::string current(std::string &problem);
 
 // Puts the text in place (no file for an empty one) and rebuilds the
-// user's database.  False, with why, when either fails.
+// user's database, giving update-mime-database kToolLimit.  False, with
+// why, when either fails.
 bool install(const std::string &text, std::string &why);
+
+// The names in a folder (none when it cannot be read), "." and ".." left
+// out.
+std::vector<std::string> entries(const std::string &dir);
 
 }  // namespace shell::package

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-#include "shell/desktop/keyfile.h"
+#include "shell/desktop/desktop_entry.h"
+#include "shell/desktop/desktop_file.h"
+#include "shell/desktop/mime_database.h"
 #include "shell/desktop/xdg.h"
 
 namespace shell::mimeapps {
@@ -15,8 +17,6 @@ bool isFile(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-
-KeyFile readKeyFile(const std::string &path) { return KeyFile(fileText(path)); }
 
 void addDir(std::vector<ListFile> &files, const std::string &dir) {
     for (const std::string &d : xdg::desktops()) files.push_back({dir + "/" + d + "-mimeapps.list", true});
@@ -33,6 +33,8 @@ bool contains(const std::vector<std::string> &list, const std::string &item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+const KeyFile kNone;
+
 }  // namespace
 
 std::vector<ListFile> lookupOrder() {
@@ -46,12 +48,11 @@ std::vector<ListFile> lookupOrder() {
 
 std::string userFile() { return xdg::configHome() + "/mimeapps.list"; }
 
-std::string fileDecidingDefault(const std::string &type) {
-    for (const std::string &d : xdg::desktops()) {
-        std::string path = xdg::configHome() + "/" + d + "-mimeapps.list";
-        if (isFile(path) && readKeyFile(path).value(kDefaults, type)) return path;
-    }
-    return userFile();
+std::vector<std::string> writableFiles() {
+    std::vector<std::string> files;
+    for (const std::string &d : xdg::desktops()) files.push_back(xdg::configHome() + "/" + d + "-mimeapps.list");
+    files.push_back(userFile());
+    return files;
 }
 
 std::optional<std::string> desktopEntry(const std::string &id) {
@@ -69,30 +70,66 @@ std::optional<std::string> desktopEntry(const std::string &id) {
     return std::nullopt;
 }
 
-std::optional<std::string> defaultFor(const std::string &type, const std::string &skip) {
-    std::vector<ListFile> files = lookupOrder();
-    auto usable = [&](const std::string &id) { return id != skip && desktopEntry(id); };
-    for (const ListFile &f : files) {
-        auto list = readKeyFile(f.path).value(kDefaults, type);
+std::optional<std::string> valueFor(const KeyFile &file, const std::string &group, const std::string &type,
+                                    const mime::Database &db) {
+    if (auto v = file.value(group, type)) return v;
+    for (const std::string &alias : db.aliasesOf(type))
+        if (auto v = file.value(group, alias)) return v;
+    return std::nullopt;
+}
+
+Lists Lists::load(const mime::Database &db, std::string &problem) {
+    Lists l;
+    l.db_ = &db;
+    l.order_ = lookupOrder();
+    for (const ListFile &f : l.order_)
+        if (!l.files_.count(f.path)) l.files_.emplace(f.path, KeyFile(desktop_file::textOf(f.path, problem)));
+    for (const std::string &dir : applicationDirs())
+        l.caches_.emplace_back(desktop_file::textOf(dir + "/mimeinfo.cache", problem));
+    return l;
+}
+
+const KeyFile &Lists::file(const std::string &path) const {
+    auto it = files_.find(path);
+    return it == files_.end() ? kNone : it->second;
+}
+
+std::string Lists::fileDecidingDefault(const std::string &type) const {
+    for (const std::string &path : writableFiles())
+        if (path != userFile() && valueFor(file(path), kDefaults, type, *db_)) return path;
+    return userFile();
+}
+
+bool Lists::usable(const std::string &id, const std::string &skip) const {
+    if (id == skip) return false;
+    auto [it, added] = usable_.try_emplace(id, false);
+    if (added) {
+        auto path = desktopEntry(id);
+        it->second = path && !runsOpener(*path);
+    }
+    return it->second;
+}
+
+std::optional<std::string> Lists::defaultFor(const std::string &type, const std::string &skip) const {
+    for (const ListFile &f : order_) {
+        auto list = valueFor(file(f.path), kDefaults, type, *db_);
         if (!list) continue;
         for (const std::string &id : splitList(*list))
-            if (usable(id)) return id;
+            if (usable(id, skip)) return id;
     }
     // No default set: the most preferred associated application.  A
     // removal in a file hides the association for every less important one.
     std::vector<std::string> removed;
-    for (const ListFile &f : files) {
+    for (const ListFile &f : order_) {
         if (f.desktopSpecific) continue;
-        KeyFile k = readKeyFile(f.path);
-        for (const std::string &id : splitList(k.value(kAdded, type).value_or("")))
-            if (!contains(removed, id) && usable(id)) return id;
-        for (const std::string &id : splitList(k.value(kRemoved, type).value_or(""))) removed.push_back(id);
+        const KeyFile &k = file(f.path);
+        for (const std::string &id : splitList(valueFor(k, kAdded, type, *db_).value_or("")))
+            if (!contains(removed, id) && usable(id, skip)) return id;
+        for (const std::string &id : splitList(valueFor(k, kRemoved, type, *db_).value_or(""))) removed.push_back(id);
     }
-    for (const std::string &dir : applicationDirs()) {
-        KeyFile cache = readKeyFile(dir + "/mimeinfo.cache");
+    for (const KeyFile &cache : caches_)
         for (const std::string &id : splitList(cache.value("MIME Cache", type).value_or("")))
-            if (!contains(removed, id) && usable(id)) return id;
-    }
+            if (!contains(removed, id) && usable(id, skip)) return id;
     return std::nullopt;
 }
 

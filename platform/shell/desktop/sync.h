@@ -7,12 +7,17 @@
 // default and as an added association; the default each had before is
 // recorded, so that a type no suffix needs any more gets exactly its old
 // lines back.  Types that make a file run are never claimed.  One sync runs
-// at a time, and a sync that fails changes nothing.
+// at a time, a sync that fails changes nothing, and a sync killed at any
+// point is finished by the next.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace shell::mime {
+class Database;
+}
 
 namespace shell::sync {
 
@@ -30,16 +35,22 @@ struct Outcome {
 // Brings the desktop in line with [Extensions].
 Outcome run();
 
-// Gives every claimed type back and removes our own types.
+// Gives every claimed type back and removes our own types.  Both find
+// what a killed sync or release left half-way and finish it.  One that
+// finds another sync waiting leaves the work to it (ok, with a note).
 Outcome release();
 
 // Whether the sync is on: WIN.INI [windows] DesktopSync set to 0, no, off
 // or false turns it off.
 bool enabled();
 
+// Whether files of the type are run by the desktop (executables, scripts,
+// desktop entries, AppImages, and every kind of those).
+bool launchable(const mime::Database &db, const std::string &type);
+
 // The suffix's types that make a file run; the sync leaves such a suffix
 // alone.  Empty when none of them does.
-std::vector<std::string> launchableTypes(const std::vector<std::string> &types);
+std::vector<std::string> launchableTypes(const mime::Database &db, const std::vector<std::string> &types);
 
 // Our own type for a suffix the database does not know:
 // application/x-forkopen-SUFFIX in lower case, bytes outside a MIME type
@@ -47,8 +58,10 @@ std::vector<std::string> launchableTypes(const std::vector<std::string> &types);
 std::string ownType(const std::string &suffix);
 
 // The default the type had before we claimed it, as recorded; nothing when
-// it is not claimed or had none.
-std::optional<std::string> previousDefault(const std::string &type);
+// it is not claimed or had none, or (with why) when the record cannot be
+// read.
+std::optional<std::string> previousDefault(const std::string &type, std::string &why);
+
 
 // Where the record of claims is kept.
 std::string recordFile();

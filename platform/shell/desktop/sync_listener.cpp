@@ -22,7 +22,7 @@ LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     // No section named means any section may have changed.
     if (lParam && lstrcmpi((LPCSTR)lParam, "Extensions") != 0) return 0;
     std::string why;
-    if (!startSync(program, why)) std::fprintf(stderr, "forkopen: the desktop sync: %s\n", why.c_str());
+    if (!startSync(program, why, SyncStart::FromDialog)) std::fprintf(stderr, "forkopen: the desktop sync: %s\n", why.c_str());
     return 0;
 }
 

@@ -10,8 +10,9 @@
 
 namespace shell {
 
-bool startSync(const std::string &syncProgram, std::string &why) {
-    return kernel::startDetached({syncProgram, "--sync"}, why);
+bool startSync(const std::string &syncProgram, std::string &why, SyncStart start) {
+    return kernel::startDetached({syncProgram, "--sync", start == SyncStart::FromDialog ? kFromDialog : kFromTool},
+                                 why);
 }
 
 std::string winopenPath() {

@@ -7,9 +7,11 @@
 namespace shell::xdg {
 namespace {
 
+// Without an absolute HOME there is no home: never the current folder,
+// which would put the desktop's files wherever the program was started.
 std::string home() {
     const char *h = std::getenv("HOME");
-    return h && *h ? h : ".";
+    return h && *h == '/' ? h : "";
 }
 
 std::string variable(const char *name) {
@@ -41,14 +43,16 @@ std::vector<std::string> list(const char *name, const char *fallback) {
 
 std::string dataHome() {
     std::string v = variable("XDG_DATA_HOME");
-    return v.empty() ? home() + "/.local/share" : v;
+    if (v.empty() && !home().empty()) v = home() + "/.local/share";
+    return v;
 }
 
 std::vector<std::string> dataDirs() { return list("XDG_DATA_DIRS", "/usr/local/share:/usr/share"); }
 
 std::string configHome() {
     std::string v = variable("XDG_CONFIG_HOME");
-    return v.empty() ? home() + "/.config" : v;
+    if (v.empty() && !home().empty()) v = home() + "/.config";
+    return v;
 }
 
 std::vector<std::string> configDirs() { return list("XDG_CONFIG_DIRS", "/etc/xdg"); }

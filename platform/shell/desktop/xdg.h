@@ -7,6 +7,8 @@
 
 namespace shell::xdg {
 
+// The user's two folders are empty when neither the variable nor an
+// absolute $HOME names them.
 std::string dataHome();                  // $XDG_DATA_HOME, else ~/.local/share
 std::vector<std::string> dataDirs();     // $XDG_DATA_DIRS, else /usr/local/share, /usr/share
 std::string configHome();                // $XDG_CONFIG_HOME, else ~/.config
