@@ -573,8 +573,17 @@ int GetProfileFileName(LPSTR buffer, int size);
 // size - 1 bytes and returns the length copied.
 int GetProfileError(LPSTR buffer, int size);
 
-// Starts "program tail" directly (no shell); above 32 when it started.
+// Starts "program tail" directly (no shell); above 32 when it started.  A
+// program named by its desktop-file ID (NAME.desktop) is an installed
+// application, started as the desktop starts it: its Exec line with the
+// file, in its folder, in the user's terminal when it asks for one; so is
+// a plain program whose own entry asks for a terminal.
 WORD WinExec(LPCSTR command, WORD show);
+// The name an installed application goes by, in the user's language, for a
+// program named by its desktop-file ID: copies at most size - 1 bytes and
+// returns the length copied; 0 for any other program name, and for an ID
+// that names no installed application.
+int GetProgramTitle(LPCSTR program, LPSTR title, int size);
 
 FARPROC MakeProcInstance(WNDPROCFN proc, HINSTANCE instance);
 FARPROC MakeProcInstance(DLGPROCFN proc, HINSTANCE instance);
