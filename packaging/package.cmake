@@ -64,7 +64,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6, libfontconfig1, libx11-6, libxi6, libxkbcommon0, libwayland-cursor0, fonts-dejavu-core, shared-mime-info")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6, libfontconfig1, libx11-6, libxi6, libxkbcommon0, libwayland-cursor0, libsystemd0, fonts-dejavu-core, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "open a file with one of several programs

@@ -8,6 +8,7 @@
 
 #include "access/access.h"
 #include "display/display.h"
+#include "shell/desktop/applications.h"
 #include "shell/desktop/sync_listener.h"
 #include "shell/desktop/sync_process.h"
 #include "shell/options.h"
@@ -20,7 +21,8 @@ const shell::Tool kTool = {
     "usage: forkopen [--] [FILE]\n",
     "Shows a button for each program that WIN.INI associates with FILE's suffix\n"
     "and starts the one chosen with FILE.  Without FILE, it shows how it is meant\n"
-    "to be started; its system menu holds the Associate dialog.\n"
+    "to be started; its system menu holds the Associate dialog.  A program named\n"
+    "NAME.desktop is an installed application, started as the desktop starts it.\n"
     "  --help     this text\n"
     "  --version  the version\n"
     "  --         ends the options: a FILE beginning with \"-\" may follow\n",
@@ -46,6 +48,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     HINSTANCE instance = startup::start(std::move(backend), resourceDirectory);
+    // Program names may be the desktop's applications (NAME.desktop).
+    // Nothing is read until a name needs it.
+    shell::installApplications();
     // The desktop follows [Extensions] as the program changes it.  Only
     // people's start listens: a test must never sync the tester's desktop.
     shell::listen(shell::winopenPath());

@@ -30,6 +30,7 @@
 #include "kernel/profile.h"
 #include "kernel/resource.h"
 #include "shell/caret.h"
+#include "shell/desktop/applications.h"
 #include "shell/desktop/desktop_commands.h"
 #include "shell/options.h"
 #include "startup/startup.h"
@@ -128,6 +129,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::string program = words->front();
+    // A suffix associated with one installed application holds its ID
+    // (editor.desktop ^.txt), started as the button menu would start it.
+    shell::installApplications();
     if (kernel::startProgram(*words) <= 32) {
         complain("Exec of \"" + program + "\" failed. Check program name and PATH of \"" +
                  program + "\".");

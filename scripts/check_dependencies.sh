@@ -17,7 +17,10 @@
 #   - no file of shell/ includes startup/: the programs call the start-up
 #     from above;
 #   - winini, which never opens a display, holds no display backend and
-#     nothing of USER (its symbols, by nm).
+#     nothing of USER (its symbols, by nm);
+#   - the Wayland module shows only its C entry and needs no shared C++
+#     runtime, in every build (the sanitizers' too): nothing of C++ is
+#     shared across its boundary.
 #
 # scripts/check_dependencies.sh [BUILD_DIR]   (build/ unless given)
 set -euo pipefail
@@ -26,8 +29,8 @@ build=${1:-build}
 user_objects=$build/platform/CMakeFiles/platform.dir/user
 program_objects=$build/forkopen_program/CMakeFiles/forkopen_program.dir
 
-core="window class window_words queue paint focus procs look cursor nonclient scrollbar"
-below_menus="$core input message nonclient_track scrollbar_track"
+core="window class window_words messages paint focus procs look cursor nonclient scrollbar"
+below_menus="$core input loop nonclient_track scrollbar_track"
 
 broken=0
 
@@ -71,7 +74,7 @@ calls() {
 export LC_ALL=C
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-[[ -d "$user_objects" && -d "$program_objects" && -f "$build/winini" ]] || { echo "dependencies: no objects in $build: build first" >&2; exit 2; }
+[[ -d "$user_objects" && -d "$program_objects" && -f "$build/winini" && -f "$build/forkopen-wayland.so" ]] || { echo "dependencies: no objects in $build: build first" >&2; exit 2; }
 
 report "kernel/ includes no user/, gdi/ or display/" \
   "$(includes '(\.\./)+|user/|gdi/|display/' platform/kernel/*)"
@@ -115,5 +118,10 @@ done | sort -u)
 report "winini holds no display backend and nothing of USER" \
   "$(nm -C "$build/winini" | grep -E 'X11Backend|WaylandBackend|display::(openX11|openWayland)' || true
      nm "$build/winini" | awk '{ print $NF }' | sort -u | comm -12 - <(echo "$user_symbols") | c++filt)"
+
+module=$build/forkopen-wayland.so
+report "the Wayland module exports only forkopen_open_wayland and needs no shared C++ runtime" \
+  "$(nm -D --defined-only "$module" | awk '{ print $NF }' | grep -vx forkopen_open_wayland || true
+     readelf -d "$module" | grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' || true)"
 
 exit $broken

@@ -11,6 +11,10 @@ LPSTR ButtonLabel(LPSTR program, LPSTR labelBuffer)
     LPSTR label = program;
     LPSTR cut;
 
+    // An installed application goes by its own name, whatever the display
+    // options: it has no path or suffix of ours to show.
+    if (GetProgramTitle(program, labelBuffer, PROGRAM_TEXT_SIZE) > 0)
+        return labelBuffer;
     if (!OptionIsOn(displayPath))
         label = AfterDirectory(program);
     if (OptionIsOn(displaySuffix))

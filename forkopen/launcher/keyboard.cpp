@@ -33,55 +33,20 @@ static void MoveToPrevious(int16_t slot)
 }
 
 // A character typed beyond ASCII comes as its UTF-8 bytes, one WM_CHAR
-// each; they are gathered here until the character is whole.
-static BYTE typedBytes[4];
+// each; they are gathered here, four at most and a zero, until the
+// character is whole.
+static BYTE typedBytes[5];
 static int16_t typedLength = 0;
 
-// The length of the valid UTF-8 sequence at text (2 to 4), or 0 when the
-// first byte stands for itself: a file name in an 8-bit code page still
-// shows, and is typed, as its Latin-1 letters.
-static int16_t SequenceLength(const BYTE *text, int16_t available)
+// Whether the bytes typed so far are one whole character beyond ASCII, as
+// the platform reads characters (AnsiNext): a lead byte alone, or with
+// fewer continuation bytes than it opens, is still being typed.  A file
+// name in an 8-bit code page still shows, and is typed, as its Latin-1
+// letters.
+static BOOL TypedWhole(void)
 {
-    BYTE low = 0x80, high = 0xBF;
-    int16_t length;
-
-    if (text[0] >= 0xC2 && text[0] <= 0xDF)
-        length = 2;
-    else if (text[0] >= 0xE0 && text[0] <= 0xEF)
-        length = 3;
-    else if (text[0] >= 0xF0 && text[0] <= 0xF4)
-        length = 4;
-    else
-        return 0;
-    // No overlong forms, no surrogates, nothing above U+10FFFF.
-    if (text[0] == 0xE0)
-        low = 0xA0;
-    if (text[0] == 0xED)
-        high = 0x9F;
-    if (text[0] == 0xF0)
-        low = 0x90;
-    if (text[0] == 0xF4)
-        high = 0x8F;
-    if (available < length || text[1] < low || text[1] > high)
-        return 0;
-    for (int16_t i = 2; i < length; i++)
-        if ((text[i] & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
-// The first character of text as a code point.
-static DWORD FirstCharacter(const BYTE *text, int16_t available)
-{
-    int16_t length = available > 0 ? SequenceLength(text, available) : 0;
-    DWORD c;
-
-    if (length == 0)
-        return available > 0 ? text[0] : 0;
-    c = text[0] & (0xFF >> (length + 1));
-    for (int16_t i = 1; i < length; i++)
-        c = (c << 6) | (text[i] & 0x3F);
-    return c;
+    typedBytes[typedLength] = 0;
+    return typedLength > 1 && AnsiNext((LPCSTR)typedBytes) == (LPSTR)typedBytes + typedLength;
 }
 
 // The first character of a slot's label as the keys see it, case folded:
@@ -90,9 +55,8 @@ static DWORD FirstCharacter(const BYTE *text, int16_t available)
 static DWORD LabelInitial(int16_t position)
 {
     char labelBuffer[PROGRAM_TEXT_SIZE];
-    const BYTE *label = (const BYTE *)ButtonLabel(buttons[position].program, labelBuffer);
 
-    return FoldCharacter(FirstCharacter(label, (int16_t)strlen((const char *)label)));
+    return FoldCharacter(AnsiCharacter(ButtonLabel(buttons[position].program, labelBuffer)));
 }
 
 // A character that begins exactly one label launches that program at once;
@@ -170,12 +134,12 @@ static void ActOnCharacter(HWND button, int16_t slot, BYTE c)
 
     if (c < 0x80 || (c & 0xC0) != 0x80)
         typedLength = 0;
-    if (c < 0x80 || typedLength >= (int16_t)sizeof(typedBytes))
+    if (c < 0x80 || typedLength >= (int16_t)sizeof(typedBytes) - 1)
         return;
     typedBytes[typedLength++] = c;
-    if (SequenceLength(typedBytes, typedLength) != typedLength)
+    if (!TypedWhole())
         return;
-    character = FirstCharacter(typedBytes, typedLength);
+    character = AnsiCharacter((LPCSTR)typedBytes);
     typedLength = 0;
     if (!OptionIsOn(displayPath))
         SearchLetter(button, slot, character);

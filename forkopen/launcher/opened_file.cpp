@@ -11,18 +11,16 @@
 static const char noSuffix[] = ".";
 
 // Where text longer than limit bytes may be cut without leaving half a
-// UTF-8 character behind.  A byte that is not valid UTF-8 stands for one
-// character of its own, so at most three trailing bytes are given back.
+// character behind: the last character boundary at or before limit, the
+// characters read as the layer reads them everywhere (AnsiNext).
 static int CharacterBoundary(LPCSTR text, int limit)
 {
-    int cut = limit;
+    LPCSTR cut = text;
+    LPCSTR next;
 
-    for (int back = 0; back < 3 && cut > 0; back++) {
-        if (((BYTE)text[cut] & 0xC0) != 0x80)
-            return cut;
-        cut--;
-    }
-    return ((BYTE)text[cut] & 0xC0) != 0x80 ? cut : limit;
+    while ((next = AnsiNext(cut)) != cut && next - text <= limit)
+        cut = next;
+    return (int)(cut - text);
 }
 
 // Copies at most size - 1 bytes of text, cut at a character boundary.

@@ -34,9 +34,9 @@ const STRINGRES helpStrings[HELP_STRING_COUNT] = {
     {124, "If you enter only one program, Forkopen associates the suffix"},
     {125, "with that program directly in [Extensions]: a later click on"},
     {126, "such a file starts the program without Forkopen."},
-    {127, "Programs are looked for on your PATH. A program written as"},
-    {128, "NOTEPAD.EXE finds the program notepad, and so does NOTEPAD:"},
-    {129, "a name without a suffix is taken as a name ending in .EXE."},
+    {127, "Programs are looked for on your PATH: NOTEPAD.EXE and NOTEPAD"},
+    {128, "both find notepad. An installed application is named by its"},
+    {129, "desktop file, such as editor.desktop; its button shows its name."},
 
     {131, "CHANGING AN ASSOCIATION BY MENU"},
     {132, "Select an association in the list box: its suffix and its"},

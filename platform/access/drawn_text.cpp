@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "tree.h"
-#include "user/window.h"
+#include "user/internal.h"
 
 namespace accessibility {
 namespace {

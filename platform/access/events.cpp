@@ -7,7 +7,7 @@
 
 #include "access.h"
 #include "gdi/dc.h"
-#include "user/window.h"
+#include "user/internal.h"
 
 namespace accessibility {
 namespace {

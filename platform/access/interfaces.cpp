@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "access.h"
-#include "user/window.h"
+#include "user/internal.h"
 
 namespace accessibility {
 namespace {

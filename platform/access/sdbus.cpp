@@ -1,6 +1,6 @@
 #include "sdbus.h"
 
-#include "display/library.h"
+#include "kernel/library.h"
 
 namespace accessibility {
 
@@ -9,7 +9,7 @@ const SdBus *sdBus(std::string &error) {
     static bool loaded = false;
     if (loaded) return &bus;
     SdBus &b = bus;
-    void *library = display::openLibrary(
+    void *library = kernel::openLibrary(
         "libsystemd.so.0", RTLD_NOW | RTLD_LOCAL,
         {{"sd_bus_open_user", &b.openUser},
          {"sd_bus_new", &b.create},

@@ -9,7 +9,7 @@
 #include "gdi/font.h"
 #include "kernel/utf8.h"
 #include "user/access_hooks.h"
-#include "user/window.h"
+#include "user/internal.h"
 
 namespace accessibility {
 namespace {

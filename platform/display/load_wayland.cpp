@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "display.h"
+#include "module_backend.h"
 
 namespace display {
 namespace {
@@ -59,17 +60,20 @@ std::unique_ptr<Backend> openWayland(std::string &error) {
     if (!compositorListens(error)) return nullptr;
     void *module = loadModule(error);
     if (!module) return nullptr;
-    using Open = Backend *(*)(std::string *);
-    auto open = (Open)dlsym(module, "forkopen_open_wayland");
-    Backend *backend = open ? open(&error) : nullptr;
+    auto open = reinterpret_cast<forkopen_open_backend>(dlsym(module, "forkopen_open_wayland"));
+    const forkopen_backend_table *table = nullptr;
+    char why[512] = "";
+    forkopen_backend *backend =
+        open ? open(FORKOPEN_BACKEND_MODULE_VERSION, &table, why, sizeof why) : nullptr;
     if (!open) error = "forkopen-wayland.so has no backend in it";
+    else if (!backend) error = why;
     if (!backend) {
         dlclose(module);
         return nullptr;
     }
     // The library stays loaded for the life of the process: the backend's
     // code is in it.
-    return std::unique_ptr<Backend>(backend);
+    return moduleBackend(table, backend);
 }
 
 }  // namespace display

@@ -279,7 +279,7 @@ NativeId WaylandBackend::create(int x, int y, int w, int h, const std::string &t
     NativeWindow &nw = windows_[id];
     nw.id = id;
     nw.x = x, nw.y = y, nw.w = w < 1 ? 1 : w, nw.h = h < 1 ? 1 : h;
-    nw.title = validUtf8(title);
+    nw.title = kernel::utf8Sanitise(title);
     nw.surface = wl_compositor_create_surface(compositor_);
     wl_proxy_set_user_data((wl_proxy *)nw.surface, this);
     if (scale120_ > 120 && viewporter_)
@@ -299,7 +299,7 @@ void WaylandBackend::destroy(NativeId id) {
     if (pointerWindow_ == id) pointerWindow_ = 0;
     if (serialWindow_ == id) serialWindow_ = 0;
     windows_.erase(id);
-    std::erase_if(queue_, [id](const Event &e) { return e.window == id; });
+    events_.removeIf([id](const Event &e) { return e.window == id; });
     wl_display_flush(dpy_);
 }
 
@@ -411,7 +411,7 @@ void WaylandBackend::configured(NativeWindow &w, uint32_t serial) {
         w.waiting = nullptr;
         commit(w, b, {0, 0, b->width, b->height});
     } else {
-        push(EventKind::Expose, w.id);
+        events_.push(EventKind::Expose, w.id);
     }
     if (w.toplevel) activateFromLauncher(w);
 }
@@ -421,7 +421,7 @@ void WaylandBackend::toplevelState(NativeWindow &w, bool activated) {
     // active again is one the user brought back.
     if (activated && w.iconic) {
         w.iconic = false;
-        push(EventKind::Restored, w.id);
+        events_.push(EventKind::Restored, w.id);
     }
 }
 
@@ -433,7 +433,9 @@ void WaylandBackend::toplevelCapabilities(wl_array *capabilities) {
         if (*c == XDG_TOPLEVEL_WM_CAPABILITIES_MINIMIZE) minimizes_ = true;
 }
 
-void WaylandBackend::closeRequested(NativeWindow &w) { push(EventKind::CloseRequest, w.id); }
+void WaylandBackend::closeRequested(NativeWindow &w) {
+    events_.push(EventKind::CloseRequest, w.id);
+}
 
 // The compositor closed the menu (a click on another client): to the
 // layer that is a click outside the menu, which closes it.
@@ -441,8 +443,8 @@ void WaylandBackend::popupDone(NativeWindow &w) {
     Event e;
     e.button = 1;
     e.x = e.y = e.rootX = e.rootY = -32768;
-    push(EventKind::ButtonDown, w.id, &e);
-    push(EventKind::ButtonUp, w.id, &e);
+    events_.push(EventKind::ButtonDown, w.id, &e);
+    events_.push(EventKind::ButtonUp, w.id, &e);
 }
 
 // Maps the window: its role goes to the compositor, which answers with a
@@ -502,7 +504,7 @@ bool WaylandBackend::dragMove(NativeId id) {
 void WaylandBackend::setTitle(NativeId id, const std::string &title) {
     NativeWindow *w = find(id);
     if (!w) return;
-    w->title = validUtf8(title);
+    w->title = kernel::utf8Sanitise(title);
     if (w->toplevel) xdg_toplevel_set_title(w->toplevel, w->title.c_str());
 }
 
@@ -546,7 +548,7 @@ void WaylandBackend::released(Buffer &b) {
     NativeWindow *w = find(b.window);
     if (!w || !w->starved) return;
     w->starved = false;
-    push(EventKind::Expose, w->id);
+    events_.push(EventKind::Expose, w->id);
 }
 
 void WaylandBackend::commit(NativeWindow &w, Buffer *b, const Rect &damage) {
@@ -581,22 +583,3 @@ void WaylandBackend::present(NativeId id, const Pixels &p, const Rect &dirty) {
 }
 
 }  // namespace display::wayland
-
-// The module's one entry: forkopen opens this library only on Wayland, so
-// a start on X11 loads none of libwayland or xkbcommon.
-extern "C" __attribute__((visibility("default"))) display::Backend *
-forkopen_open_wayland(std::string *error) {
-    const char *name = getenv("WAYLAND_DISPLAY");
-    wl_display *dpy = wl_display_connect(nullptr);
-    if (!dpy) {
-        *error = std::string("cannot connect to the Wayland compositor ") +
-                 (name && *name ? name : "wayland-0");
-        return nullptr;
-    }
-    auto *backend = new display::wayland::WaylandBackend(dpy);
-    if (!backend->setUp(*error)) {
-        delete backend;
-        return nullptr;
-    }
-    return backend;
-}

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "display.h"
+#include "event_queue.h"
 #include "wayland_libs.h"
-#include "x11_keys.h"
-#include "x11_text.h"
+#include "keysyms.h"
+#include "kernel/utf8.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -33,9 +34,7 @@ namespace display::wayland {
 
 class WaylandBackend;
 
-// Keysyms and text are X's names, which xkbcommon and Wayland share.
-using x11::validUtf8;
-using x11::vkForKeysym;
+using keysyms::vkForKeysym;
 
 // What a compositor tells is outside input: its numbers are held to what
 // a real display and keyboard can have.  An output's scale beyond 8, or a
@@ -139,7 +138,7 @@ public:
         wakeFd_ = fd;
         return true;
     }
-    uint32_t now() override;
+    uint32_t now() override { return monotonicMs(); }
     std::string clipboardText() override;
     void setClipboardText(const std::string &text) override;
 
@@ -184,7 +183,6 @@ private:
     void activateFromLauncher(NativeWindow &w);
     Buffer *freeBuffer(NativeWindow &w, int width, int height);
     void commit(NativeWindow &w, Buffer *b, const Rect &damage);
-    void push(EventKind kind, NativeId id, const Event *from = nullptr);
     void pushPointer(EventKind kind, unsigned button, int delta = 0);
     bool dispatch(int timeoutMs);
     int wakeFd_ = -1;  // see wakeOn
@@ -228,7 +226,7 @@ private:
 
     std::map<NativeId, NativeWindow> windows_;
     NativeId next_ = 1;
-    std::deque<Event> queue_;
+    EventQueue events_;
     std::string activationToken_;  // from the launcher that started us, used once
 
     // Input.  The serial of the last press is what a grab, a move and the

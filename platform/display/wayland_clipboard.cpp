@@ -110,7 +110,7 @@ std::string WaylandBackend::clipboardText() {
         text.append(buf, (size_t)got);
     }
     close(fds[0]);
-    return validUtf8(text);
+    return kernel::utf8Sanitise(text);
 }
 
 void WaylandBackend::setClipboardText(const std::string &text) {
@@ -127,7 +127,7 @@ void WaylandBackend::setClipboardText(const std::string &text) {
 // Another client reads our text: it goes down the pipe whole.  A reader
 // that goes away must not end us with SIGPIPE.
 void WaylandBackend::sendClipboard(const char *, int fd) {
-    std::string bytes = validUtf8(clipboard_);
+    std::string bytes = kernel::utf8Sanitise(clipboard_);
     struct sigaction ignore {}, old {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &old);

@@ -8,7 +8,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,12 +71,6 @@ const wl_seat_listener kSeat = {
 const char *const kCursorNames[] = {"left_ptr", "watch", "xterm"};
 
 }  // namespace
-
-uint32_t WaylandBackend::now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (uint32_t)(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
-}
 
 void WaylandBackend::watchSeat() { wl_seat_add_listener(seat_, &kSeat, this); }
 
@@ -264,9 +257,9 @@ void WaylandBackend::keyboardEnter(wl_surface *surface, uint32_t serial) {
     keyboardWindow_ = w->id;
     if (!serial_) serial_ = serial, serialWindow_ = w->id;
     if (w->role == Role::Menu || w->id == reportedFocus_) return;
-    if (reportedFocus_) push(EventKind::FocusOut, reportedFocus_);
+    if (reportedFocus_) events_.push(EventKind::FocusOut, reportedFocus_);
     reportedFocus_ = w->id;
-    push(EventKind::FocusIn, w->id);
+    events_.push(EventKind::FocusIn, w->id);
     toplevelState(*w, true);
 }
 
@@ -278,7 +271,7 @@ void WaylandBackend::keyboardLeave(wl_surface *surface) {
     for (auto &[id, c] : windows_)
         if (c.popup) return;
     if (w->id == reportedFocus_) {
-        push(EventKind::FocusOut, w->id);
+        events_.push(EventKind::FocusOut, w->id);
         reportedFocus_ = 0;
     }
 }
@@ -332,7 +325,7 @@ void WaylandBackend::key(uint32_t serial, uint32_t code, bool down) {
         if (!keysDown_.test(code)) return;
         keysDown_.reset(code);
     }
-    push(down ? EventKind::KeyDown : EventKind::KeyUp, keyboardWindow_, &e);
+    events_.push(down ? EventKind::KeyDown : EventKind::KeyUp, keyboardWindow_, &e);
     if (down && repeatInterval_ > 0 && xk_->keymap_key_repeats(keymap_, kc)) {
         repeatCode_ = code;
         repeatEvent_ = e;
@@ -364,7 +357,7 @@ void WaylandBackend::repeat() {
     if (!repeatDue()) return;
     dispatch(0);
     if (!repeatDue()) return;
-    push(EventKind::KeyDown, keyboardWindow_, &repeatEvent_);
+    events_.push(EventKind::KeyDown, keyboardWindow_, &repeatEvent_);
     nextRepeat_ += (uint32_t)repeatInterval_;
     if ((int32_t)(now() - nextRepeat_) > 0) nextRepeat_ = now();
 }
@@ -391,10 +384,7 @@ void WaylandBackend::pointerLeave(wl_surface *surface) {
 
 void WaylandBackend::pointerMotion(wl_fixed_t x, wl_fixed_t y) {
     pointerX_ = toPixels(x), pointerY_ = toPixels(y);
-    // Motion folds: only where the pointer is now matters.
-    if (!queue_.empty() && queue_.back().kind == EventKind::Motion &&
-        queue_.back().window == pointerWindow_)
-        queue_.pop_back();
+    events_.dropLastMotion(pointerWindow_);
     pushPointer(EventKind::Motion, 0);
 }
 
@@ -424,15 +414,7 @@ void WaylandBackend::pushPointer(EventKind kind, unsigned button, int delta) {
     e.button = button;
     e.delta = delta;
     e.mods = mods();
-    push(kind, w->id, &e);
-}
-
-void WaylandBackend::push(EventKind kind, NativeId id, const Event *from) {
-    Event e = from ? *from : Event{};
-    e.kind = kind;
-    e.window = id;
-    e.time = now();
-    queue_.push_back(e);
+    events_.push(kind, w->id, &e);
 }
 
 void WaylandBackend::setCursor(NativeId id, Cursor cursor) {
@@ -503,36 +485,21 @@ bool WaylandBackend::dispatch(int timeoutMs) {
 }
 
 bool WaylandBackend::nextEvent(Event &event, int timeoutMs) {
-    uint32_t start = now();
-    for (;;) {
+    auto gather = [this] {
         if (wl_display_dispatch_pending(dpy_) < 0) fail();
         repeat();
-        if (!queue_.empty()) {
-            event = queue_.front();
-            queue_.pop_front();
-            return true;
-        }
-        int left = timeoutMs < 0 ? -1 : timeoutMs - (int)(now() - start);
-        if (timeoutMs >= 0 && left <= 0) {
-            // Whatever is already there still counts.
-            dispatch(0);
-            repeat();
-            if (queue_.empty()) return false;
-            continue;
-        }
-        if (!setUpFinished_) {
+    };
+    return events_.next(event, timeoutMs, gather, [this](int left) {
+        if (left != 0 && !setUpFinished_) {
             finishSetUp();
-            if (setUpFinished_) continue;
+            if (setUpFinished_) return false;
         }
         if (repeatCode_) {
             int untilRepeat = std::max(0, (int)(int32_t)(nextRepeat_ - now()));
             left = left < 0 ? untilRepeat : std::min(left, untilRepeat);
         }
-        if (dispatch(left)) {
-            repeat();
-            if (queue_.empty()) return false;
-        }
-    }
+        return dispatch(left);
+    });
 }
 
 }  // namespace display::wayland

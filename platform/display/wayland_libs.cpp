@@ -5,7 +5,7 @@
 #include <errno.h>
 #include <stdio.h>
 
-#include "library.h"
+#include "kernel/library.h"
 
 namespace display::wayland {
 
@@ -13,9 +13,9 @@ namespace {
 
 // Opens the library and fills the slots; says why on standard error when
 // it cannot, since the keyboard or the cursors then do without.
-bool load(const char *name, std::initializer_list<LibrarySlot> slots) {
+bool load(const char *name, std::initializer_list<kernel::LibrarySlot> slots) {
     std::string why;
-    if (openLibrary(name, RTLD_NOW | RTLD_LOCAL, slots, why)) return true;
+    if (kernel::openLibrary(name, RTLD_NOW | RTLD_LOCAL, slots, why)) return true;
     fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
     return false;
 }

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/utf8.h"
 #include "x11_resources.h"
 #include "x11_text.h"
 
@@ -228,7 +229,7 @@ void X11Backend::destroy(NativeId id) {
     }
     XDestroyWindow(dpy_, w->xid);
     windows_.erase(id);
-    std::erase_if(queue_, [id](const Event &e) { return e.window == id; });
+    events_.removeIf([id](const Event &e) { return e.window == id; });
     XFlush(dpy_);
 }
 
@@ -274,7 +275,7 @@ void X11Backend::map(NativeId id, bool iconic) {
 void X11Backend::takeFocus(Window xid) {
     focusRequest_ = NextRequest(dpy_);
     XSetInputFocus(dpy_, xid, RevertToParent, CurrentTime);
-    std::erase_if(queue_, [](const Event &e) { return e.kind == kFocusIn; });
+    events_.removeIf([](const Event &e) { return e.kind == kFocusIn; });
 }
 
 bool X11Backend::staleFocus(const XFocusChangeEvent &f) const {
@@ -353,7 +354,7 @@ void X11Backend::move(NativeId id, int x, int y, int width, int height) {
 void X11Backend::setTitle(NativeId id, const std::string &title) {
     NativeWindow *w = find(id);
     if (!w) return;
-    std::string old = latin1(title), utf8 = validUtf8(title);
+    std::string old = latin1(title), utf8 = kernel::utf8Sanitise(title);
     for (Atom name : {(Atom)XA_WM_NAME, (Atom)XA_WM_ICON_NAME})
         XChangeProperty(dpy_, w->xid, name, XA_STRING, 8, PropModeReplace,
                         (const unsigned char *)old.data(), (int)old.size());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display.h"
+#include "event_queue.h"
 
 namespace display::x11 {
 // Xlib's headers define Expose, FocusIn and FocusOut as macros, so the
@@ -78,7 +79,7 @@ public:
         wakeFd_ = fd;
         return true;
     }
-    uint32_t now() override;
+    uint32_t now() override { return monotonicMs(); }
     std::string clipboardText() override;
     void setClipboardText(const std::string &text) override;
 
@@ -102,7 +103,6 @@ private:
     void translateConfigure(NativeWindow &w, XConfigureEvent &c);
     void translateState(NativeWindow &w);
     void translatePointer(NativeWindow &w, int type, unsigned button, Event e);
-    void push(EventKind kind, NativeId id, const Event *from = nullptr);
     void setIconic(NativeWindow &w, bool iconic);
     int wmState(Window xid);
     bool convertClipboard(Atom target, std::string &out, uint32_t deadline);
@@ -139,7 +139,7 @@ private:
     ::Cursor cursors_[3] = {};
     bool ownsClipboard_ = false;
     std::map<NativeId, NativeWindow> windows_;
-    std::deque<Event> queue_;
+    EventQueue events_;
     std::bitset<256> keysDown_;  // keycodes whose press went to the layer
     // Smooth scrolling through XInput2 (x11_input2.cpp): libXi is opened at
     // the wheel's first notch, and from then on the pointer's events come

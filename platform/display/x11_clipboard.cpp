@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "kernel/utf8.h"
 #include "x11_text.h"
 
 namespace display::x11 {
@@ -24,7 +25,7 @@ std::string X11Backend::clipboardText() {
     if (owner == None) return {};
     uint32_t deadline = now() + 500;
     std::string text;
-    if (convertClipboard(atoms_.utf8, text, deadline)) return validUtf8(text);
+    if (convertClipboard(atoms_.utf8, text, deadline)) return kernel::utf8Sanitise(text);
     if (convertClipboard(XA_STRING, text, deadline)) return fromLatin1(text);
     return {};
 }
@@ -72,7 +73,7 @@ void X11Backend::answerSelection(const XSelectionRequestEvent &r) {
             reply.property = property;
         } else if (r.target == atoms_.utf8 || r.target == atoms_.text || r.target == XA_STRING) {
             bool old = r.target == XA_STRING;
-            std::string bytes = old ? latin1(clipboard_) : validUtf8(clipboard_);
+            std::string bytes = old ? latin1(clipboard_) : kernel::utf8Sanitise(clipboard_);
             if ((long)bytes.size() < XMaxRequestSize(dpy_) * 4 - 64) {
                 XChangeProperty(dpy_, r.requestor, property, old ? XA_STRING : atoms_.utf8, 8,
                                 PropModeReplace, (const unsigned char *)bytes.data(),

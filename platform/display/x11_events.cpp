@@ -7,12 +7,11 @@
 #include <X11/Xatom.h>
 #include <errno.h>
 #include <poll.h>
-#include <time.h>
 
 #include <cstring>
 
-#include "x11_keys.h"
-#include "x11_text.h"
+#include "keysyms.h"
+#include "kernel/utf8.h"
 
 namespace display::x11 {
 
@@ -28,12 +27,6 @@ unsigned modsOf(unsigned state) {
     if (state & ControlMask) mods |= ModCtrl;
     if (state & Mod1Mask) mods |= ModAlt;
     return mods;
-}
-
-uint32_t X11Backend::now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (uint32_t)(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
 }
 
 bool X11Backend::waitReadable(int timeoutMs, bool wake) {
@@ -56,26 +49,13 @@ bool X11Backend::waitFor(Window xid, int type, XEvent &ev, uint32_t deadline) {
 
 bool X11Backend::nextEvent(Event &event, int timeoutMs) {
     justShown_ = 0;
-    uint32_t start = now();
-    for (;;) {
-        drain();
-        if (!queue_.empty()) {
-            event = queue_.front();
-            queue_.pop_front();
-            return true;
-        }
-        int left = timeoutMs < 0 ? -1 : timeoutMs - (int)(now() - start);
-        if (timeoutMs >= 0 && left <= 0) return false;
-        if (!setUpFinished_) {
+    return events_.next(event, timeoutMs, [this] { drain(); }, [this](int left) {
+        if (left != 0 && !setUpFinished_) {
             finishSetUp();
-            continue;
+            return false;
         }
-        if (waitReadable(left, true)) {
-            // The other file has input: what the server sent goes first.
-            drain();
-            if (queue_.empty()) return false;
-        }
-    }
+        return waitReadable(left, true);
+    });
 }
 
 // Everything the server has sent so far becomes events at once, so that
@@ -89,18 +69,10 @@ void X11Backend::drain() {
     }
 }
 
-void X11Backend::push(EventKind kind, NativeId id, const Event *from) {
-    Event e = from ? *from : Event{};
-    e.kind = kind;
-    e.window = id;
-    e.time = now();
-    queue_.push_back(e);
-}
-
 void X11Backend::setIconic(NativeWindow &w, bool iconic) {
     if (w.iconic == iconic) return;
     w.iconic = iconic;
-    push(iconic ? EventKind::Iconified : EventKind::Restored, (NativeId)w.xid);
+    events_.push(iconic ? EventKind::Iconified : EventKind::Restored, (NativeId)w.xid);
 }
 
 int X11Backend::wmState(Window xid) {
@@ -156,9 +128,7 @@ void X11Backend::translate(XEvent &xev) {
         break;
     case Expose:
         // The layer presents the whole window again, so one is enough.
-        for (const Event &q : queue_)
-            if (q.kind == kExpose && q.window == id) return;
-        push(kExpose, id);
+        if (!events_.has(kExpose, id)) events_.push(kExpose, id);
         break;
     case FocusIn:
     case FocusOut: {
@@ -166,26 +136,26 @@ void X11Backend::translate(XEvent &xev) {
         // the pointer's wanderings do not move the focus.  A grab is still
         // news: a key held through it was not held for us alone.
         const XFocusChangeEvent &f = xev.xfocus;
-        if (f.mode == NotifyGrab) push(EventKind::Grabbed, id);
+        if (f.mode == NotifyGrab) events_.push(EventKind::Grabbed, id);
         if (f.mode == NotifyGrab || f.mode == NotifyUngrab || staleFocus(f)) break;
         if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot ||
             f.detail == NotifyDetailNone || f.detail == NotifyInferior)
             break;
         if (w->ic) (xev.type == FocusIn ? XSetICFocus : XUnsetICFocus)(w->ic);
-        push(xev.type == FocusIn ? kFocusIn : kFocusOut, id);
+        events_.push(xev.type == FocusIn ? kFocusIn : kFocusOut, id);
         break;
     }
     case LeaveNotify:
         // Another client took the pointer: the window manager's move by
         // Alt and drag, which may leave the keyboard alone.
-        if (xev.xcrossing.mode == NotifyGrab) push(EventKind::Grabbed, id);
+        if (xev.xcrossing.mode == NotifyGrab) events_.push(EventKind::Grabbed, id);
         // Out there the wheel may scroll other clients.
         forgetScrollPositions();
         break;
     case ClientMessage:
         if (xev.xclient.message_type == atoms_.protocols && xev.xclient.format == 32 &&
             (Atom)xev.xclient.data.l[0] == atoms_.deleteWindow)
-            push(EventKind::CloseRequest, id);
+            events_.push(EventKind::CloseRequest, id);
         break;
     case MapNotify:
         w->mapped = true;
@@ -219,9 +189,8 @@ void X11Backend::translate(XEvent &xev) {
 void X11Backend::translatePointer(NativeWindow &w, int type, unsigned button, Event e) {
     NativeId id = (NativeId)w.xid;
     if (type == MotionNotify) {
-        if (!queue_.empty() && queue_.back().kind == EventKind::Motion && queue_.back().window == id)
-            queue_.pop_back();
-        push(EventKind::Motion, id, &e);
+        events_.dropLastMotion(id);
+        events_.push(EventKind::Motion, id, &e);
         return;
     }
     // Buttons 4 and 5 are the wheel's notches up and down, pressed and
@@ -230,13 +199,13 @@ void X11Backend::translatePointer(NativeWindow &w, int type, unsigned button, Ev
     // the devices that have them.
     if (button == 4 || button == 5) {
         e.delta = button == 4 ? kNotch : -kNotch;
-        if (type == ButtonPress) push(EventKind::Wheel, id, &e);
+        if (type == ButtonPress) events_.push(EventKind::Wheel, id, &e);
         if (!input2Tried_) startInput2();
         return;
     }
     if (button < 1 || button > 3) return;
     e.button = button;
-    push(type == ButtonPress ? EventKind::ButtonDown : EventKind::ButtonUp, id, &e);
+    events_.push(type == ButtonPress ? EventKind::ButtonDown : EventKind::ButtonUp, id, &e);
 }
 
 // Compositing window managers iconify by WM_STATE alone, leaving the
@@ -255,8 +224,8 @@ void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
     KeySym sym = NoSymbol;
     XLookupString(&key, latin, sizeof latin, &sym, nullptr);
     // A shifted symbol without a code of its own ('!') is its key's ('1').
-    e.vk = vkForKeysym(sym);
-    if (!e.vk) e.vk = vkForKeysym(XLookupKeysym(&key, 0));
+    e.vk = keysyms::vkForKeysym(sym);
+    if (!e.vk) e.vk = keysyms::vkForKeysym(XLookupKeysym(&key, 0));
     bool down = key.type == KeyPress;
     if (down && !(e.mods & (ModCtrl | ModAlt))) {
         std::string text;
@@ -265,8 +234,8 @@ void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
             Status status = 0;
             int n = Xutf8LookupString(w.ic, &key, buf, sizeof buf, nullptr, &status);
             if (n > 0 && (status == XLookupChars || status == XLookupBoth)) text.assign(buf, n);
-        } else if (unsigned cp = codepointForKeysym(sym)) {
-            appendUtf8(text, cp);
+        } else if (unsigned cp = keysyms::codepointForKeysym(sym)) {
+            kernel::utf8Append(text, cp);
         }
         // Return, Tab, Escape and the like type no text.
         bool printable = !text.empty() && text.size() < sizeof e.text;
@@ -284,7 +253,7 @@ void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
         if (!keysDown_.test(code)) return;
         keysDown_.reset(code);
     }
-    push(down ? EventKind::KeyDown : EventKind::KeyUp, (NativeId)w.xid, &e);
+    events_.push(down ? EventKind::KeyDown : EventKind::KeyUp, (NativeId)w.xid, &e);
 }
 
 void X11Backend::translateConfigure(NativeWindow &w, XConfigureEvent &c) {
@@ -299,7 +268,7 @@ void X11Backend::translateConfigure(NativeWindow &w, XConfigureEvent &c) {
     w.x = x, w.y = y;
     Event e;
     e.x = x, e.y = y;
-    push(EventKind::Configured, (NativeId)w.xid, &e);
+    events_.push(EventKind::Configured, (NativeId)w.xid, &e);
 }
 
 }  // namespace display::x11

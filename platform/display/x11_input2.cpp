@@ -15,7 +15,7 @@
 #include <map>
 #include <set>
 
-#include "library.h"
+#include "kernel/library.h"
 #include "x11_scroll.h"
 
 namespace display::x11 {
@@ -92,7 +92,7 @@ void X11Backend::startInput2() {
     if (!XQueryExtension(dpy_, "XInputExtension", &opcode, &firstEvent, &firstError)) return;
     std::unique_ptr<Input2, Input2Deleter> in(new Input2);
     std::string why;  // without libXi the wheel keeps its whole notches
-    in->library = openLibrary("libXi.so.6", RTLD_LAZY | RTLD_LOCAL,
+    in->library = kernel::openLibrary("libXi.so.6", RTLD_LAZY | RTLD_LOCAL,
                               {{"XIQueryVersion", &in->queryVersion},
                                {"XISelectEvents", &in->selectEvents},
                                {"XIQueryDevice", &in->queryDevice},
@@ -134,7 +134,7 @@ void X11Backend::translateInput2(XEvent &xev) {
             if (int delta = smoothTurn(dpy_, *input2_, d)) {
                 Event turn = e;
                 turn.delta = delta;
-                push(EventKind::Wheel, (NativeId)w->xid, &turn);
+                events_.push(EventKind::Wheel, (NativeId)w->xid, &turn);
             }
             translatePointer(*w, MotionNotify, 0, e);
         } else if (!isCopy(*input2_, d)) {

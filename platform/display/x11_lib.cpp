@@ -1,7 +1,7 @@
 // Opens libX11 for the X11 backend (see x11_lib.h).
 #include "x11_lib.h"
 
-#include "library.h"
+#include "kernel/library.h"
 
 namespace display::x11 {
 
@@ -17,7 +17,7 @@ bool openXlib(std::string &error) {
 #define FORKOPEN_XLIB_SLOT(name) {#name, &name},
     // Lazily bound, as the loader binds a library linked at exec: binding
     // all of libX11's and libxcb's calls at once would cost the start more.
-    library = openLibrary("libX11.so.6", RTLD_LAZY | RTLD_LOCAL,
+    library = kernel::openLibrary("libX11.so.6", RTLD_LAZY | RTLD_LOCAL,
                           {FORKOPEN_XLIB_FUNCTIONS(FORKOPEN_XLIB_SLOT)
                                FORKOPEN_XLIB_REQUESTS(FORKOPEN_XLIB_SLOT)},
                           why);

@@ -17,6 +17,7 @@
 #include "font_baked.h"
 #include "font_fallback.h"
 #include "font_freetype.h"
+#include "kernel/utf8.h"
 
 namespace gdi {
 namespace {
@@ -67,7 +68,7 @@ public:
         load();
         int width = 0;
         for (int i = 0, n = 0; text && i < count; i += n)
-            width += glyph(decodeUtf8(text + i, count - i, n)).advance;
+            width += glyph(kernel::utf8Character(text + i, static_cast<size_t>(count - i), n)).advance;
         return width;
     }
 
@@ -77,7 +78,7 @@ public:
         Box box = clip.intersect(surface.bounds());
         int baseline = y + metrics_.ascent;
         for (int i = 0, n = 0; text && i < count; i += n) {
-            Glyph g = glyph(decodeUtf8(text + i, count - i, n));
+            Glyph g = glyph(kernel::utf8Character(text + i, static_cast<size_t>(count - i), n));
             paint(surface, g, x + g.left, baseline - g.top, color, box);
             x += g.advance;
         }

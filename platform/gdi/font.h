@@ -45,11 +45,6 @@ public:
                       const Box &clip) = 0;
 };
 
-// The first character of text (count bytes, count > 0) and its length in
-// bytes: a valid UTF-8 sequence, or else the first byte as its Latin-1
-// character with length 1.
-uint32_t decodeUtf8(const char *text, int count, int &length);
-
 // Text with "&x" mnemonics: the "&" is not drawn and the next character is
 // underlined; "&&" is one literal "&".
 std::string stripMnemonic(const char *text);

@@ -3,8 +3,9 @@
 // its configuration and caches costs more than a whole start of ours.
 #include "font_fallback.h"
 
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
+
+#include "kernel/library.h"
 
 // fontconfig's configuration lives as long as the process and refers to
 // its parts by offsets, which the sanitizers' leak checker cannot follow:
@@ -44,35 +45,33 @@ struct Library {
     decltype(&FcFontSetDestroy) fontSetDestroy = nullptr;
 };
 
-template <typename F>
-bool resolve(void *module, const char *name, F &slot) {
-    slot = reinterpret_cast<F>(dlsym(module, name));
-    return slot != nullptr;
-}
-
 // Loaded once; the library stays for the life of the process.
 const Library *library() {
     static Library lib;
     static bool tried = false, ok = false;
     if (!tried) {
         tried = true;
-        void *m = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-        ok = m && resolve(m, "FcInit", lib.init) && resolve(m, "FcPatternCreate", lib.patternCreate) &&
-             resolve(m, "FcPatternDestroy", lib.patternDestroy) &&
-             resolve(m, "FcPatternAddString", lib.addString) &&
-             resolve(m, "FcPatternAddInteger", lib.addInteger) &&
-             resolve(m, "FcPatternAddCharSet", lib.addCharSet) &&
-             resolve(m, "FcPatternGetString", lib.getString) &&
-             resolve(m, "FcPatternGetInteger", lib.getInteger) &&
-             resolve(m, "FcPatternGetBool", lib.getBool) &&
-             resolve(m, "FcPatternGetCharSet", lib.getCharSet) &&
-             resolve(m, "FcCharSetCreate", lib.charSetCreate) &&
-             resolve(m, "FcCharSetDestroy", lib.charSetDestroy) &&
-             resolve(m, "FcCharSetAddChar", lib.charSetAdd) &&
-             resolve(m, "FcCharSetHasChar", lib.charSetHas) &&
-             resolve(m, "FcConfigSubstitute", lib.substitute) &&
-             resolve(m, "FcDefaultSubstitute", lib.defaultSubstitute) &&
-             resolve(m, "FcFontSort", lib.sort) && resolve(m, "FcFontSetDestroy", lib.fontSetDestroy);
+        std::string why;  // without it a missing character is a box, as before
+        ok = kernel::openLibrary("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL,
+                                 {{"FcInit", &lib.init},
+                                  {"FcPatternCreate", &lib.patternCreate},
+                                  {"FcPatternDestroy", &lib.patternDestroy},
+                                  {"FcPatternAddString", &lib.addString},
+                                  {"FcPatternAddInteger", &lib.addInteger},
+                                  {"FcPatternAddCharSet", &lib.addCharSet},
+                                  {"FcPatternGetString", &lib.getString},
+                                  {"FcPatternGetInteger", &lib.getInteger},
+                                  {"FcPatternGetBool", &lib.getBool},
+                                  {"FcPatternGetCharSet", &lib.getCharSet},
+                                  {"FcCharSetCreate", &lib.charSetCreate},
+                                  {"FcCharSetDestroy", &lib.charSetDestroy},
+                                  {"FcCharSetAddChar", &lib.charSetAdd},
+                                  {"FcCharSetHasChar", &lib.charSetHas},
+                                  {"FcConfigSubstitute", &lib.substitute},
+                                  {"FcDefaultSubstitute", &lib.defaultSubstitute},
+                                  {"FcFontSort", &lib.sort},
+                                  {"FcFontSetDestroy", &lib.fontSetDestroy}},
+                                 why) != nullptr;
         if (ok) {
 #ifdef FORKOPEN_LEAK_CHECKER
             __lsan::ScopedDisabler configurationStays;

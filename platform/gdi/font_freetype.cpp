@@ -3,11 +3,12 @@
 // chooser's start-up; it is wanted only when the built-in faces fall short.
 #include "font_freetype.h"
 
-#include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+
+#include "kernel/library.h"
 
 namespace gdi::freetype {
 namespace {
@@ -22,25 +23,22 @@ struct Library {
     FT_Library handle = nullptr;
 };
 
-template <typename F>
-bool resolve(void *module, const char *name, F &slot) {
-    slot = reinterpret_cast<F>(dlsym(module, name));
-    return slot != nullptr;
-}
-
 // Loaded once; the library stays for the life of the process.
 const Library *library() {
     static Library lib;
     static bool tried = false;
     if (!tried) {
         tried = true;
-        void *module = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
-        bool ok = module && resolve(module, "FT_Init_FreeType", lib.init) &&
-                  resolve(module, "FT_New_Face", lib.newFace) &&
-                  resolve(module, "FT_Set_Char_Size", lib.setCharSize) &&
-                  resolve(module, "FT_Get_Char_Index", lib.charIndex) &&
-                  resolve(module, "FT_Load_Glyph", lib.loadGlyph) &&
-                  resolve(module, "FT_Done_Face", lib.doneFace) && lib.init(&lib.handle) == 0;
+        std::string why;  // the caller says what is missing
+        bool ok = kernel::openLibrary("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL,
+                                      {{"FT_Init_FreeType", &lib.init},
+                                       {"FT_New_Face", &lib.newFace},
+                                       {"FT_Set_Char_Size", &lib.setCharSize},
+                                       {"FT_Get_Char_Index", &lib.charIndex},
+                                       {"FT_Load_Glyph", &lib.loadGlyph},
+                                       {"FT_Done_Face", &lib.doneFace}},
+                                      why) &&
+                  lib.init(&lib.handle) == 0;
         if (!ok) lib.handle = nullptr;
     }
     return lib.handle ? &lib : nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "font.h"
+#include "kernel/utf8.h"
 
 namespace gdi {
 namespace {
@@ -34,7 +35,7 @@ Shown parse(const char *text) {
             i += 2;
         } else {
             int n = 1;
-            decodeUtf8(text + i + 1, length - i - 1, n);
+            kernel::utf8Character(text + i + 1, static_cast<size_t>(length - i - 1), n);
             shown.marks.push_back({shown.text.size(), n});
             shown.text.append(text + i + 1, n);
             i += 1 + n;

@@ -552,6 +552,10 @@ LPSTR AnsiUpper(LPSTR s);
 // The character after the one at s: a whole UTF-8 sequence, or one byte
 // that starts none.  At the terminating zero it stays there.
 LPSTR AnsiNext(LPCSTR s);
+// The character at s as a code point, the one AnsiNext steps over: a UTF-8
+// sequence's value, or a byte that starts none as its Latin-1 letter; 0 at
+// the terminating zero.
+DWORD AnsiCharacter(LPCSTR s);
 // A character (a code point) under Unicode's simple case folding: two
 // characters are one letter in two cases exactly when their foldings are
 // equal.  A character without a case is itself.
@@ -576,8 +580,17 @@ int GetProfileFileName(LPSTR buffer, int size);
 // size - 1 bytes and returns the length copied.
 int GetProfileError(LPSTR buffer, int size);
 
-// Starts "program tail" directly (no shell); above 32 when it started.
+// Starts "program tail" directly (no shell); above 32 when it started.  A
+// program named by its desktop-file ID (NAME.desktop) is an installed
+// application, started as the desktop starts it: its Exec line with the
+// file, in its folder, in the user's terminal when it asks for one; so is
+// a plain program whose own entry asks for a terminal.
 WORD WinExec(LPCSTR command, WORD show);
+// The name an installed application goes by, in the user's language, for a
+// program named by its desktop-file ID: copies at most size - 1 bytes and
+// returns the length copied; 0 for any other program name, and for an ID
+// that names no installed application.
+int GetProgramTitle(LPCSTR program, LPSTR title, int size);
 
 FARPROC MakeProcInstance(WNDPROCFN proc, HINSTANCE instance);
 FARPROC MakeProcInstance(DLGPROCFN proc, HINSTANCE instance);

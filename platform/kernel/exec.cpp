@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -76,15 +77,43 @@ std::vector<std::string> commandWords(const std::string &command) {
     return words;
 }
 
+namespace {
+
+// A start the desktop refused, or one with no terminal to run in: the
+// reason goes to standard error, since the caller's message can only say
+// that the start failed.
+WORD refuse(const std::string &why) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    return errorCode(ENOENT);
+}
+
+}  // namespace
+
 WORD startProgram(std::vector<std::string> words) {
     if (words.empty()) return errorCode(ENOENT);
+    const Applications *desktop = applications();
+    std::string folder, why;
+    bool application = desktop && isDesktopId(words[0]);
+    if (application) {
+        ApplicationStart start;
+        if (!desktop->start(words[0], words.size() > 1 ? words[1] : "", start, why)) return refuse(why);
+        if (start.terminal && !inTerminal(start.argv, why)) return refuse(why);
+        words = std::move(start.argv);
+        folder = std::move(start.folder);
+    }
     std::string file, spelling;
     if (int reason = findProgram(words[0], file, spelling)) return errorCode(reason);
     words[0] = spelling;
+    // A program found on PATH whose own entry asks for a terminal (vim)
+    // gets one, as it would from the desktop's menu.
+    if (!application && desktop && spelling.find('/') == std::string::npos && desktop->inTerminal(spelling)) {
+        if (!inTerminal(words, why)) return refuse(why);
+        if (int reason = findProgram(words[0], file, spelling)) return errorCode(reason);
+    }
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    int error = spawnDetached(file, argv.data());
+    int error = spawnDetached(file, argv.data(), folder);
     if (error != 0) return errorCode(error);
     std::string record = file;
     for (size_t i = 1; i < words.size(); i++) record += " " + words[i];

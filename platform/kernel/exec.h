@@ -45,10 +45,44 @@ WORD startProgram(std::vector<std::string> words);
 
 // The one step that makes a process: starts the program file (a path) on
 // its own: its own session, standard input from /dev/null, no descriptor
-// of ours but standard output and error, never our zombie.  0 or the
-// exec's errno.  The fuzz targets of launching link a recording one in its
-// place.
-int spawnDetached(const std::string &file, char *const argv[]);
+// of ours but standard output and error, never our zombie; in the folder
+// when one is given, else in ours.  0 or the exec's errno.  The fuzz
+// targets of launching link a recording one in its place.
+int spawnDetached(const std::string &file, char *const argv[], const std::string &folder = "");
+
+// What the desktop knows of its installed applications, which the shell
+// answers once it is installed (shell::installApplications).  Without it
+// every name is a plain program, as WinExec always had them.
+struct ApplicationStart {
+    std::vector<std::string> argv;  // argv[0] found as findProgram finds a program
+    std::string folder;             // empty: ours
+    bool terminal = false;          // run in the user's terminal
+};
+struct Applications {
+    // The start of the application whose desktop-file ID this is (a name
+    // that ends in ".desktop") with the file, or false with why when it is
+    // not installed, is hidden or cannot be started.
+    bool (*start)(const std::string &id, const std::string &file, ApplicationStart &start,
+                  std::string &why);
+    // Whether a plain program's own entry (vim's vim.desktop) says it
+    // runs in a terminal: one lookup by ID.
+    bool (*inTerminal)(const std::string &program);
+    // The application's Name in the user's language; empty when the ID
+    // names no installed application.
+    std::string (*title)(const std::string &id);
+};
+void installApplications(const Applications *applications);
+const Applications *applications();
+
+// Whether the name is a desktop-file ID: it ends in ".desktop" and has
+// something before it.
+bool isDesktopId(const std::string &name);
+
+// The words that run argv in the user's terminal, chosen as Debian and the
+// desktop choose it: xdg-terminal-exec where it is installed, else the
+// x-terminal-emulator alternative with -e.  False, with why, when there is
+// neither.
+bool inTerminal(std::vector<std::string> &argv, std::string &why);
 
 // Runs argv (argv[0] found by findProgram) with our standard output and
 // error and waits for it, but no longer than limit: a tool still running
@@ -66,7 +100,8 @@ bool startDetached(const std::vector<std::string> &argv, std::string &why);
 // show that it ran; this record is written the moment it is started, so a
 // check that nothing was started can look when the start would have
 // happened.  Each program started in this process, in order: the file that
-// was run and its arguments, each after a blank (WinExec's: none or one).
+// was run and its arguments, each after a blank (WinExec's: none or one
+// for a plain program, those of its Exec line for an application).
 const std::vector<std::string> &startedPrograms();
 // Empties the record, for a test that starts programs by the million.
 void forgetStartedPrograms();

@@ -30,9 +30,12 @@ struct SpawnSetup {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
 
-    SpawnSetup() {
+    explicit SpawnSetup(const std::string &folder) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        // A folder that is gone fails the spawn with its errno, as a
+        // program that is gone does.
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 #ifdef HAVE_SPAWN_CLOSEFROM
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 #endif
@@ -82,8 +85,8 @@ struct SpawnSetup {
 // launch.  It only closes a descriptor, spawns (posix_spawn allocates
 // nothing on the heap), writes four bytes and exits, and never returns
 // from here.
-int spawnDetached(const std::string &file, char *const argv[]) {
-    SpawnSetup setup;  // made here: the intermediate must not allocate
+int spawnDetached(const std::string &file, char *const argv[], const std::string &folder) {
+    SpawnSetup setup(folder);  // made here: the intermediate must not allocate
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return errno;
     pid_t intermediate = vfork();

@@ -103,6 +103,13 @@ LPSTR AnsiNext(LPCSTR s) {
     if (!s) return nullptr;
     auto *p = reinterpret_cast<const unsigned char *>(s);
     if (*p == 0) return const_cast<LPSTR>(s);
-    int length = kernel::utf8SequenceLength(p, std::strlen(s));
+    // A sequence is at most four bytes: no need to measure the rest.
+    int length = kernel::utf8SequenceLength(p, strnlen(s, 4));
     return const_cast<LPSTR>(s + (length ? length : 1));
+}
+
+DWORD AnsiCharacter(LPCSTR s) {
+    if (!s || !*s) return 0;
+    int length = 0;
+    return kernel::utf8Character(s, strnlen(s, 4), length);
 }

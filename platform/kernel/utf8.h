@@ -1,32 +1,38 @@
-// UTF-8 as the kernel's text routines see it: a valid sequence is one
-// character, and a byte that starts no valid sequence is a character of its
-// own (shown as its Latin-1 letter), so any file name has a meaning.
+// UTF-8 as the whole layer reads it, the one rule for every reader: only
+// the shortest form of a scalar value is a character; a byte that starts no
+// such sequence (an overlong form, a surrogate, above U+10FFFF, cut off) is
+// a character of its own, its Latin-1 letter, so any file name has a
+// meaning, and the same one wherever it is measured, drawn, walked or
+// handed to the desktop.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kernel {
+
+// The length (2 to 4) of the sequence a lead byte opens, 1 for a byte that
+// opens none.
+inline int utf8LeadLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
+}
 
 // The length (2 to 4) of the valid multi-byte sequence at text, looking at
 // no more than available bytes; 0 for a single-byte character, valid or not.
 inline int utf8SequenceLength(const unsigned char *text, size_t available) {
     unsigned char lead = text[0];
-    int length;
+    int length = utf8LeadLength(lead);
+    if (length == 1) return 0;
     unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
     if (available < static_cast<size_t>(length)) return 0;
     if (text[1] < low || text[1] > high) return 0;
     for (int i = 2; i < length; i++)
@@ -55,6 +61,44 @@ inline void utf8Encode(uint32_t cp, int length, unsigned char *out) {
 // The number of bytes a code point needs.
 inline int utf8EncodedLength(uint32_t cp) {
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+// The character at text, of at most available bytes (at least one): its
+// code point, and in length the bytes it takes (1 for a byte of its own).
+inline uint32_t utf8Character(const char *text, size_t available, int &length) {
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    int sequence = utf8SequenceLength(p, available);
+    length = sequence ? sequence : 1;
+    return utf8Decode(p, sequence);
+}
+
+// Where the character that starts at byte i of text ends.
+inline size_t utf8Next(std::string_view text, size_t i) {
+    if (i >= text.size()) return text.size();
+    int length = 0;
+    utf8Character(text.data() + i, text.size() - i, length);
+    return i + static_cast<size_t>(length);
+}
+
+inline void utf8Append(std::string &out, uint32_t cp) {
+    unsigned char bytes[4];
+    int length = utf8EncodedLength(cp);
+    utf8Encode(cp, length, bytes);
+    out.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(length));
+}
+
+// The text as valid UTF-8, each character as the rule above reads it: what
+// leaves the layer for the desktop (titles, the clipboard) says what the
+// layer shows, and no invalid form can turn into a character it does not.
+inline std::string utf8Sanitise(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        int length = 0;
+        utf8Append(out, utf8Character(text.data() + i, text.size() - i, length));
+        i += static_cast<size_t>(length);
+    }
+    return out;
 }
 
 }  // namespace kernel

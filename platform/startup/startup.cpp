@@ -4,7 +4,7 @@
 #include "kernel/handles.h"
 #include "kernel/resource.h"
 #include "user/controls/controls.h"
-#include "user/window.h"
+#include "user/internal.h"
 
 namespace startup {
 

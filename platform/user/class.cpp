@@ -5,7 +5,7 @@
 #include "gdi/dc.h"
 #include "kernel/handles.h"
 #include "procs.h"
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 namespace {

@@ -8,7 +8,7 @@
 #include "kernel/handles.h"
 #include "kernel/resource.h"
 #include "look.h"
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 namespace {

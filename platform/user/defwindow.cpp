@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gdi/dc.h"
-#include "window.h"
+#include "internal.h"
 
 using namespace user;
 

@@ -12,7 +12,7 @@
 #include "kernel/resource.h"
 #include "look.h"
 #include "procs.h"
-#include "window.h"
+#include "internal.h"
 
 namespace dialog {
 namespace {

@@ -1,7 +1,7 @@
 // The keyboard focus and the active window.  SetFocus tells the old window
 // and the new one before it returns; activating a top-level window tells
 // it, and its default handling takes the focus.
-#include "window.h"
+#include "internal.h"
 #include "access_hooks.h"
 
 namespace user {

@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 namespace {

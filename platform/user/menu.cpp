@@ -10,7 +10,7 @@
 #include "kernel/handles.h"
 #include "access_hooks.h"
 #include "look.h"
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 namespace {

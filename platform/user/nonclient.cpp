@@ -6,7 +6,7 @@
 #include "gdi/dc.h"
 #include "gdi/font.h"
 #include "look.h"
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 namespace {

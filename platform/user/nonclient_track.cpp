@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "look.h"
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "gdi/dc.h"
+#include "internal.h"
 #include "access_hooks.h"
-#include "window.h"
 
 namespace user {
 namespace {

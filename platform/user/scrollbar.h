@@ -2,7 +2,7 @@
 // (scrollbar.cpp) and its modal loop (scrollbar_track.cpp).
 #pragma once
 
-#include "window.h"
+#include "internal.h"
 
 namespace user::scrollbar {
 

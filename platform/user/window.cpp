@@ -1,7 +1,7 @@
 // The life of a window: creation, destruction, showing, moving, its text,
 // and where it and its client area lie.  Classes are in class.cpp, the
 // window words in window_words.cpp.
-#include "window.h"
+#include "internal.h"
 #include "access_hooks.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "procs.h"
-#include "window.h"
+#include "internal.h"
 
 using namespace user;
 

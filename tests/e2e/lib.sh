@@ -138,13 +138,9 @@ wait_popup() {
 }
 
 # wait_gone ID [timeout]: waits until window ID is no longer shown.
+_e2e_gone() { ! xdotool search --onlyvisible --class forkopen 2>/dev/null | grep -qx "$1"; }
 wait_gone() {
-  local i steps=$((${2:-10} * 20))
-  for ((i = 0; i < steps; i++)); do
-    xdotool search --onlyvisible --class forkopen 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.05
-  done
-  fail "window $1 is still shown after ${2:-10} s"
+  wait_until -t "${2:-10}" _e2e_gone "$1" || fail "window $1 is still shown after ${2:-10} s"
 }
 
 # open_associate ID [KEY]: opens the system menu of window ID (with alt+space, or KEY), chooses
@@ -163,13 +159,9 @@ root_children() {
 
 # wait_more_children N: waits until the root has more than N windows (a window manager's own
 # menu has come up).
+_e2e_more_children() { (($(root_children) > $1)); }
 wait_more_children() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    (($(root_children) > $1)) && return 0
-    sleep 0.05
-  done
-  fail "the window manager showed no menu of its own for Alt+Space"
+  wait_until -t 5 _e2e_more_children "$1" || fail "the window manager showed no menu of its own for Alt+Space"
 }
 
 # window_geometry ID: prints the window's place on the screen and size, "x y w h".
@@ -214,22 +206,12 @@ EOF
 
 # wait_profile LINE: waits until WIN.INI holds LINE.
 wait_profile() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    grep -qxF "$1" "$WININI" && return 0
-    sleep 0.05
-  done
-  fail "WIN.INI does not hold [$1]: $(cat "$WININI")"
+  wait_until -t 5 grep -qxF "$1" "$WININI" || fail "WIN.INI does not hold [$1]: $(cat "$WININI")"
 }
 
 # wait_file FILE [timeout]: waits until FILE exists and is not empty; status 1 after timeout s (10).
 wait_file() {
-  local i steps=$((${2:-10} * 20))
-  for ((i = 0; i < steps; i++)); do
-    [[ -s "$1" ]] && return 0
-    sleep 0.05
-  done
-  return 1
+  wait_until -t "${2:-10}" test -s "$1"
 }
 
 # wait_exit PID [timeout]: waits for background job PID; its exit code is the status (124, and
@@ -247,4 +229,84 @@ wait_exit() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   return 124
+}
+
+# expect_exit PID STATUS [WHAT] [timeout]: waits for background job PID (as wait_exit) and fails
+# unless it ended with STATUS; WHAT names it in the failure (forkopen by default).
+expect_exit() {
+  local rc=0
+  wait_exit "$1" "${4:-10}" || rc=$?
+  [[ $rc == "$2" ]] || fail "${3:-forkopen} ended with $rc, not $2"
+}
+
+# wait_until [-t SECONDS] COMMAND...: runs COMMAND every 50 ms until it succeeds; its status is
+# COMMAND's last (so 1 or the like after the timeout, 10 s by default).
+# Use: wait_until grep -q x "$f" || fail "no x in $f"
+wait_until() {
+  local steps=200 i
+  if [[ $1 == -t ]]; then
+    steps=$(($2 * 20))
+    shift 2
+  fi
+  for ((i = 1; i < steps; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  "$@"
+}
+
+# edit_association SUFFIX PROGRAMS KEY [THEN]: starts forkopen on the intro screen, opens the
+# Associate dialog from its system menu, types the suffix and (when given) Tab and the programs,
+# presses the button with Alt+KEY (a Add, c Change, d Delete), runs the function THEN if given
+# (it sees the dialog's $pid and $id), ends with OK and closes; forkopen must end with 0.
+edit_association() {
+  forkopen &
+  local pid=$! id dialog
+  id=$(wait_window forkopen)
+  dialog=$(open_associate "$id")
+  # The suffix field has the focus; Tab moves on to the programs.
+  xdotool type --delay 20 "$1"
+  if [[ -n "$2" ]]; then
+    send_keys "$dialog" Tab
+    xdotool type --delay 20 "$2"
+  fi
+  send_keys "$dialog" "alt+$3"
+  [[ -z "${4:-}" ]] || "$4"
+  send_keys "$dialog" alt+o
+  wait_gone "$dialog"
+  send_keys "$id" alt+F4
+  expect_exit "$pid" 0
+}
+
+# keep_screenshot NAME: when $FORKOPEN_SNAPSHOTS names a folder, the whole screen goes there as
+# e2e-NAME.png for a person to look at; otherwise nothing is taken.
+keep_screenshot() {
+  [[ -n ${FORKOPEN_SNAPSHOTS:-} ]] || return 0
+  mkdir -p "$FORKOPEN_SNAPSHOTS"
+  screenshot "$FORKOPEN_SNAPSHOTS/e2e-$1.png"
+}
+
+# region_picture FILE X Y W H: the part of the screen at X Y, W by H, written to FILE (PNG);
+# prints its checksum.
+region_picture() {
+  screenshot "$E2E_TMP/screen.png"
+  convert "$E2E_TMP/screen.png" -crop "${4}x${5}+$2+$3" +repage "$1"
+  convert "$1" -format '%#' info:
+}
+
+_e2e_last_picture=""
+_e2e_picture_steady() {
+  local now
+  now=$(region_picture "$@")
+  [[ $now == "$_e2e_last_picture" ]] && return 0
+  _e2e_last_picture=$now
+  return 1
+}
+
+# settled_picture FILE X Y W H: waits until two pictures of that part of the screen in a row
+# agree (the painting is done), leaves it in FILE and prints its checksum; fails if they never do.
+settled_picture() {
+  _e2e_last_picture=""
+  wait_until _e2e_picture_steady "$@" || fail "the picture at $2 $3 (${4}x$5) never settled"
+  echo "$_e2e_last_picture"
 }

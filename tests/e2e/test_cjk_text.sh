@@ -21,12 +21,15 @@ shot() {
   # xdotool matches names in Latin-1, which has no Chinese: by class.
   id=$(timeout 10 xdotool search --sync --onlyvisible --class forkopen | head -n 1) || true
   [[ -n $id ]] || fail "no window came up"
-  sleep 0.3
   read -r x y w h < <(window_geometry "$id")
-  screenshot "$E2E_TMP/screen.png"
-  convert "$E2E_TMP/screen.png" -crop "${w}x${h}+$x+$y" +repage "$file"
+  # Drawn: the picture is steady, and more than the background is in it.
+  drawn() {
+    settled_picture "$file" "$x" "$y" "$w" "$h" >/dev/null
+    (($(convert "$file" -format %k info:) > 2))
+  }
+  wait_until drawn || fail "the window was never drawn"
   send_keys "$id" Escape
-  wait_exit "$pid" || true
+  expect_exit "$pid" 0
 }
 shot "$E2E_TMP/cjk.png"
 shot "$E2E_TMP/boxes.png" FONTCONFIG_FILE="$E2E_TMP/no-fonts.conf"

@@ -39,36 +39,12 @@ printf '# my choices\n[Default Applications]\ntext/plain=texteditor.desktop\nima
   >"$XDG_CONFIG_HOME/mimeapps.list"
 cp "$XDG_CONFIG_HOME/mimeapps.list" "$E2E_TMP/mimeapps.before"
 
-# edit SUFFIX PROGRAMS KEY [THEN]: the dialog from the intro screen's system menu,
-# both fields typed, the button pressed with Alt+KEY, the function THEN run (it sees the
-# dialog's $pid and $id), ended with OK.
-edit() {
-  forkopen &
-  local pid=$! id dialog
-  id=$(wait_window forkopen)
-  dialog=$(open_associate "$id")
-  xdotool type --delay 20 "$1"
-  [[ -n "$2" ]] && xdotool type --delay 20 " $2"
-  send_keys "$dialog" "alt+$3"
-  [[ -z "${4:-}" ]] || "$4"
-  send_keys "$dialog" alt+o
-  wait_gone "$dialog"
-  send_keys "$id" alt+F4
-  local rc=0
-  wait_exit "$pid" || rc=$?
-  [[ $rc == 0 ]] || fail "forkopen ended with $rc"
-}
-
+default_of() { xdg-mime query default "$1" 2>/dev/null || true; }
+is_default() { [[ $(default_of "$1") == "$2" ]]; }
 # wait_default TYPE DESKTOP: waits until the desktop's default for TYPE is DESKTOP (the sync
 # runs beside the dialog, which does not wait for it).
 wait_default() {
-  local i now=""
-  for ((i = 0; i < 200; i++)); do
-    now=$(xdg-mime query default "$1" 2>/dev/null || true)
-    [[ "$now" == "$2" ]] && return 0
-    sleep 0.05
-  done
-  fail "the default for $1 is \"$now\", not \"$2\""
+  wait_until is_default "$1" "$2" || fail "the default for $1 is \"$(default_of "$1")\", not \"$2\""
 }
 
 # open_and_pick FILE LETTER PROGRAM: xdg-open brings up the button menu for FILE, LETTER starts
@@ -112,7 +88,7 @@ for f in "${scripts[@]}"; do gio_opens "$f"; done
 
 # A suffix the MIME database does not know gets a type of its own.
 [[ $(gio info -a standard::content-type "$E2E_TMP/notes.abc") == *text/plain* ]] || fail "notes.abc is not text/plain to begin with"
-edit abc "alpha beta" a
+edit_association abc "alpha beta" a
 wait_default application/x-forkopen-abc winopen.desktop
 [[ $(gio info -a standard::content-type "$E2E_TMP/notes.abc") == *application/x-forkopen-abc* ]] ||
   fail "notes.abc has not our type: $(gio info -a standard::content-type "$E2E_TMP/notes.abc")"
@@ -123,13 +99,13 @@ open_and_pick "$E2E_TMP/notes.abc" b beta
 [[ $(xdg-mime query default text/plain) == texteditor.desktop ]] || fail "text/plain was claimed for .abc"
 
 # A suffix the database knows keeps its type.
-edit doc "alpha beta" a
+edit_association doc "alpha beta" a
 wait_default application/msword winopen.desktop
 open_and_pick "$E2E_TMP/letter.doc" a alpha
 
 # With .txt associated, text/plain is claimed; its other files (README has no
 # suffix at all) still open in the editor they opened in before.
-edit txt "alpha beta" a
+edit_association txt "alpha beta" a
 wait_default text/plain winopen.desktop
 open_and_pick "$E2E_TMP/notes.txt" b beta
 rm -f "$E2E_TMP/texteditor.args"
@@ -146,46 +122,41 @@ for suffix in py sh pl desktop; do winini delete Extensions "$suffix" 2>/dev/nul
 
 # A suffix whose files are programs is stored but left alone, and the user
 # is told so: beside the dialog in one box, from a script on standard error.
+# other_box: prints a shown window that is not forkopen's ($pid, edit_association's): the sync's.
+other_box() {
+  local w
+  for w in $(xdotool search --onlyvisible --class forkopen 2>/dev/null); do
+    [[ $(xdotool getwindowpid "$w" 2>/dev/null) != "$pid" ]] && { echo "$w"; return 0; }
+  done
+  return 1
+}
 # left_alone_box: answers the sync's box, a window of the opener's, not of forkopen's ($pid).
 left_alone_box() {
-  local box="" i w
-  for ((i = 0; i < 200; i++)); do
-    for w in $(xdotool search --onlyvisible --class forkopen 2>/dev/null); do
-      [[ $(xdotool getwindowpid "$w" 2>/dev/null) != "$pid" ]] && box=$w
-    done
-    [[ -n "$box" ]] && break
-    sleep 0.05
-  done
-  [[ -n "$box" ]] || fail "no box told that .sh was left alone"
-  screenshot "$E2E_TMP/left-alone.png"
+  local box
+  wait_until other_box || fail "no box told that .sh was left alone"
+  box=$(other_box)
+  keep_screenshot desktop-sync-left-alone
   send_keys "$box" Return
   wait_gone "$box"
 }
-edit sh "alpha beta" a left_alone_box
+edit_association sh "alpha beta" a left_alone_box
 [[ $(xdg-mime query default application/x-shellscript) == "$shell_default" ]] || fail "application/x-shellscript was claimed"
 grep -q "x-shellscript=.*winopen" "$XDG_CONFIG_HOME/mimeapps.list" && fail "mimeapps.list gives application/x-shellscript to the opener"
 winini delete forkopen SH
 winini delete Extensions SH 2>/dev/null
 winini set Extensions SH "forkopen.exe ^.SH" 2>"$E2E_TMP/winini.err"
-for ((i = 0; i < 200; i++)); do
-  grep -q 'application/x-shellscript, which the desktop starts as programs: left alone' "$E2E_TMP/winini.err" && break
-  sleep 0.05
-done
-grep -q 'application/x-shellscript, which the desktop starts as programs: left alone' "$E2E_TMP/winini.err" ||
+wait_until grep -q 'application/x-shellscript, which the desktop starts as programs: left alone' "$E2E_TMP/winini.err" ||
   fail "no note of .sh being left alone: $(cat "$E2E_TMP/winini.err")"
 winini set Extensions SH ""
 
 # Delete gives each type its old default, and the file its old bytes.
-edit abc "" d
+edit_association abc "" d
 wait_default application/x-forkopen-abc ""
 [[ $(gio info -a standard::content-type "$E2E_TMP/notes.abc") == *text/plain* ]] || fail "our type for .abc is still there"
-edit doc "" d
-edit txt "" d
+edit_association doc "" d
+edit_association txt "" d
 wait_default text/plain texteditor.desktop
-for ((i = 0; i < 100; i++)); do
-  cmp -s "$E2E_TMP/mimeapps.before" "$XDG_CONFIG_HOME/mimeapps.list" && break
-  sleep 0.05
-done
-diff "$E2E_TMP/mimeapps.before" "$XDG_CONFIG_HOME/mimeapps.list" || fail "mimeapps.list is not as it was"
+wait_until cmp -s "$E2E_TMP/mimeapps.before" "$XDG_CONFIG_HOME/mimeapps.list" ||
+  diff "$E2E_TMP/mimeapps.before" "$XDG_CONFIG_HOME/mimeapps.list" || fail "mimeapps.list is not as it was"
 grep -qxF "; my settings" "$WININI" || fail "the comment line of WIN.INI was lost"
 echo "desktop sync: ok"

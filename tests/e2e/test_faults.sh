@@ -87,9 +87,7 @@ pid=$!
 id=$(wait_window "forkopen -- LETTER.DOC")
 change_in_dialog "$id" replace_profile
 send_keys "$id" Escape
-rc=0
-wait_exit "$pid" 10 || rc=$?
-[[ $rc == 0 ]] || fail "after the replacement the program ended with $rc"
+expect_exit "$pid" 0 "after the replacement the program" 10
 expected=$'; theirs\n[forkopen]\nDOC=notepad write\nPCX=gimp\n[Extensions]\nDOC=forkopen.exe ^.DOC'
 printf '%s\n' "$expected" | cmp -s - "$WININI" || fail "after the replacement WIN.INI is: $(cat "$WININI")"
 echo "faults: ok"

@@ -18,20 +18,19 @@ for ((run = 0; run < 3; run++)); do
   wait_popup "$id" >/dev/null
   xdotool key h
   help=$(wait_window "forkopen -- Help")
-  sleep 0.3
-  [[ $(xdotool getwindowfocus) == "$help" ]] || fail "run $run: the help window has no focus"
+  help_focused() { [[ $(xdotool getwindowfocus) == "$help" ]]; }
+  wait_until help_focused || fail "run $run: the help window has no focus"
   # xwininfo lists the root's children from the top down.
   top=$(xwininfo -root -children | awk '/"forkopen/ { print $1; exit }')
   ((top == help)) || fail "run $run: the help window is below the main window"
   cpu=$(ps -o times= -p "$pid")
   ((cpu < 2)) || fail "run $run: forkopen is busy (${cpu} s of CPU)"
+  help_focused || fail "run $run: the focus left the help window"
   xdotool key Escape
   wait_gone "$help"
   kill -0 "$pid" || fail "run $run: Escape in help ended the program"
   [[ $(xdotool getwindowfocus) == "$id" ]] || fail "run $run: the main window did not get the focus back"
   xdotool key Escape
-  rc=0
-  wait_exit "$pid" || rc=$?
-  [[ $rc == 0 ]] || fail "run $run: forkopen ended with $rc"
+  expect_exit "$pid" 0 "run $run: forkopen"
 done
 echo "focus without a window manager: ok"

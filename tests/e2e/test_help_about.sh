@@ -15,33 +15,15 @@ send_keys "$id" h
 help=$(wait_window "forkopen -- Help")
 read -r x y w h < <(window_geometry "$help")
 [[ "$x $y $w $h" == "100 150 600 300" ]] || fail "help window at $x $y ${w}x$h"
-# The picture of the help window's area of the screen, as a checksum.
-picture() {
-  screenshot "$E2E_TMP/shot.png"
-  convert "$E2E_TMP/shot.png" -crop "${w}x${h}+$x+$y" +repage -format '%#' info:
-}
-# What it shows before and after scrolling: wait for the first paint to
-# settle, then for the scroll to show.
-a=$(picture)
-for ((i = 0; i < 20; i++)); do
-  sleep 0.05
-  b=$(picture)
-  [[ "$a" == "$b" ]] && break
-  a=$b
-done
+# What it shows before and after scrolling: the first paint settled, then
+# the scroll shown.
+a=$(settled_picture "$E2E_TMP/help.png" "$x" "$y" "$w" "$h")
+scrolled() { [[ $(region_picture "$E2E_TMP/help.png" "$x" "$y" "$w" "$h") != "$a" ]]; }
 send_keys "$help" Next Next Down
-for ((i = 0; i < 40; i++)); do
-  b=$(picture)
-  [[ "$a" != "$b" ]] && break
-  sleep 0.05
-done
-[[ "$a" != "$b" ]] || fail "the help window did not scroll"
+wait_until -t 2 scrolled || fail "the help window did not scroll"
 send_keys "$help" Escape
-for ((i = 0; i < 100; i++)); do
-  xdotool search --name "^forkopen -- Help\$" >/dev/null 2>&1 || break
-  sleep 0.05
-done
-! xdotool search --name "^forkopen -- Help\$" >/dev/null 2>&1 || fail "Escape did not close the help window"
+help_closed() { ! xdotool search --name "^forkopen -- Help\$" >/dev/null 2>&1; }
+wait_until help_closed || fail "Escape did not close the help window"
 kill -0 "$pid" || fail "closing help ended the program"
 
 # The About box: opened from the menu, closed by Enter.
@@ -50,11 +32,9 @@ menu=$(wait_popup "$id")
 send_keys "$id" b
 wait_gone "$menu"
 about=$(wait_popup "$id")
-screenshot "$E2E_TMP/about.png"
+keep_screenshot about
 send_keys "$about" Return
 wait_gone "$about"
 send_keys "$id" alt+F4
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "forkopen ended with $rc"
+expect_exit "$pid" 0
 echo "help and about: ok"

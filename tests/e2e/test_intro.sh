@@ -11,7 +11,7 @@ pid=$!
 id=$(wait_window forkopen)
 read -r x y w h < <(window_geometry "$id")
 [[ "$x $y $w $h" == "152 176 322 192" ]] || fail "intro window at $x $y ${w}x$h, not 152 176 322x192"
-screenshot "$E2E_TMP/intro.png"
+keep_screenshot intro
 send_keys "$id" alt+F4
 rc=0
 wait_exit "$pid" || rc=$?

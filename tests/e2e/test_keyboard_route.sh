@@ -19,7 +19,7 @@ pid=$!
 id=$(wait_window forkopen)
 send_keys "$id" F10
 menu=$(wait_popup "$id")
-screenshot "$E2E_TMP/f10-menu.png"
+keep_screenshot f10-menu
 send_keys "$id" a
 wait_gone "$menu"
 dialog=$(wait_window Associate)
@@ -28,11 +28,7 @@ xdotool type --delay 20 "txt"
 send_keys "$dialog" Tab
 xdotool type --delay 20 "notepad.exe write.exe"
 send_keys "$dialog" alt+a
-for ((i = 0; i < 100; i++)); do
-  grep -qxF "TXT=notepad.exe write.exe" "$WININI" && break
-  sleep 0.05
-done
-grep -qxF "TXT=notepad.exe write.exe" "$WININI" || fail "Alt+A added nothing: $(cat "$WININI")"
+wait_profile "TXT=notepad.exe write.exe"
 send_keys "$dialog" alt+o
 wait_gone "$dialog"
 
@@ -42,13 +38,11 @@ menu=$(wait_popup "$id")
 send_keys "$id" h
 wait_gone "$menu"
 help=$(wait_window "forkopen -- Help")
-screenshot "$E2E_TMP/alt-help.png"
+keep_screenshot alt-help
 send_keys "$help" Escape
 wait_gone "$help"
 send_keys "$id" alt+F4
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "forkopen ended with $rc"
+expect_exit "$pid" 0
 
 forkopen 'D:\DOCS\LETTER.DOC' &
 pid=$!
@@ -60,18 +54,19 @@ read -r x y w h < <(window_geometry "$id")
 xdotool windowfocus "$id"
 xdotool mousemove --sync $((x + w / 2)) $((y + h - 4))
 xdotool keydown alt mousedown 1
+# Each step waits until the pointer is there (--sync), as a hand's does.
 for ((i = 1; i <= 8; i++)); do
   xdotool mousemove --sync $((x + w / 2 + i * 6)) $((y + h - 4 + i * 4))
-  sleep 0.02
 done
 xdotool mouseup 1
-for ((i = 0; i < 100; i++)); do
+moved() {
   read -r nx ny _ _ < <(window_geometry "$id")
-  ((nx != x || ny != y)) && break
-  sleep 0.05
-done
+  ((nx != x || ny != y))
+}
+rc=0
+wait_until moved || rc=$?
 xdotool keyup alt
-((nx != x || ny != y)) || fail "the window manager did not move the window by Alt and drag"
+((rc == 0)) || fail "the window manager did not move the window by Alt and drag"
 
 # Its Alt+Space menu, left by Escape while Alt is still held; Alt let go
 # back in our window.
@@ -86,7 +81,5 @@ xdotool keyup alt
 # Had either release opened our menu, w would go to it and start nothing.
 xdotool key w
 wait_file "$E2E_TMP/write.args" || fail "w did not start write: Alt's release opened a menu"
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "forkopen ended with $rc"
+expect_exit "$pid" 0
 echo "keyboard route: ok"

@@ -33,9 +33,7 @@ finish() {
   send_keys "$3" alt+o
   wait_gone "$3"
   send_keys "$2" alt+F4
-  local rc=0
-  wait_exit "$1" || rc=$?
-  [[ $rc == 0 ]] || fail "forkopen ended with $rc"
+  expect_exit "$1" 0
 }
 
 # Typed in one go, as a person types: suffix, blank, programs.
@@ -48,19 +46,14 @@ send_keys "$dialog" alt+a
 send_keys "$dialog" alt+s
 xdotool type --delay 20 "markdown notepad write"
 send_keys "$dialog" alt+a
-screenshot "$E2E_TMP/long-suffixes.png"
-[[ -n "${FORKOPEN_SCREENSHOTS:-}" ]] && cp "$E2E_TMP/long-suffixes.png" "$FORKOPEN_SCREENSHOTS/"
+keep_screenshot long-suffixes
 finish "$pid" "$id" "$dialog"
 added='[Extensions]\nDOC=forkopen.exe ^.DOC\nDOCX=forkopen.exe ^.DOCX\nMARKDOWN=forkopen.exe ^.MARKDOWN\n\n'
 added+='[forkopen]\ndoc=NOTEPAD.EXE WRITE.EXE\nDOCX= apple zed\nMARKDOWN= notepad write\n'
 expect_profile "$added"
 # The Adds reached the desktop, the test's own (the sync runs beside the
 # dialog, which does not wait for it).
-for ((i = 0; i < 200; i++)); do
-  grep -qx 'text/markdown=winopen.desktop;' "$XDG_CONFIG_HOME/mimeapps.list" 2>/dev/null && break
-  sleep 0.05
-done
-grep -qx 'text/markdown=winopen.desktop;' "$XDG_CONFIG_HOME/mimeapps.list" ||
+wait_until grep -qsx 'text/markdown=winopen.desktop;' "$XDG_CONFIG_HOME/mimeapps.list" ||
   fail "the desktop sync did not claim text/markdown in the test's own mimeapps.list"
 
 # The new association offers its buttons; Z starts zed with the file's name.
@@ -70,9 +63,7 @@ id=$(wait_window "forkopen -- report.docx")
 send_keys "$id" z
 wait_file "$E2E_TMP/zed.args" || fail "zed was not started"
 [[ $(cat "$E2E_TMP/zed.args") == "$E2E_TMP/report.docx"$'\n--end--' ]] || fail "zed got: $(cat "$E2E_TMP/zed.args")"
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "forkopen ended with $rc"
+expect_exit "$pid" 0
 
 # Opened for report.docx, the dialog chooses DOCX's entry; Change writes DOCX.
 forkopen "$E2E_TMP/report.docx" &
@@ -118,8 +109,7 @@ dialog=$(associate "$id")
 xdotool type --delay 20 "txt a b"
 send_keys "$dialog" alt+a
 box=$(wait_window Error)
-screenshot "$E2E_TMP/failed-write.png"
-[[ -n "${FORKOPEN_SCREENSHOTS:-}" ]] && cp "$E2E_TMP/failed-write.png" "$FORKOPEN_SCREENSHOTS/"
+keep_screenshot failed-write
 send_keys "$box" Return
 wait_gone "$box"
 finish "$pid" "$id" "$dialog"

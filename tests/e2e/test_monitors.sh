@@ -46,7 +46,5 @@ inside "$dialog" "the Associate dialog" >/dev/null
 send_keys "$dialog" Escape
 wait_gone "$dialog"
 send_keys "$id" Escape
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "forkopen ended with $rc"
+expect_exit "$pid" 0
 echo "monitors: ok"

@@ -28,7 +28,7 @@ forkopen LETTER.DOC &
 pid=$!
 id=$(wait_window "forkopen -- LETTER.DOC")
 on_screen "$id" 640 480 whole
-[[ -n ${FORKOPEN_SNAPSHOTS:-} ]] && screenshot "$FORKOPEN_SNAPSHOTS/e2e-sixteen-640x480.png"
+keep_screenshot sixteen-640x480
 send_keys "$id" Escape
 wait_exit "$pid" || fail "forkopen did not end on Escape"
 kill "$_e2e_xvfb"
@@ -43,7 +43,7 @@ id=$(wait_window "forkopen -- LETTER.DOC")
 on_screen "$id" 320 240 whole
 dialog=$(open_associate "$id" F10)
 on_screen "$dialog" 320 240
-[[ -n ${FORKOPEN_SNAPSHOTS:-} ]] && screenshot "$FORKOPEN_SNAPSHOTS/e2e-associate-320x240.png"
+keep_screenshot associate-320x240
 send_keys "$dialog" Escape
 wait_gone "$dialog"
 send_keys "$id" Escape

@@ -17,40 +17,29 @@ read -r x0 y0 w0 h0 < <(window_geometry "$id")
 # Alt+Space, then D steps to Display Path and Enter chooses it.
 send_keys "$id" alt+space
 menu=$(wait_popup "$id")
-screenshot "$E2E_TMP/menu.png"
+keep_screenshot system-menu
 send_keys "$id" d Return
 wait_gone "$menu"
-for ((i = 0; i < 100; i++)); do
-  grep -q '^DisplayPath=yes' "$WININI" 2>/dev/null && break
-  sleep 0.05
-done
-grep -q '^DisplayPath=yes' "$WININI" || fail "Display Path was not stored: $(cat "$WININI")"
+wait_until grep -q '^DisplayPath=yes' "$WININI" || fail "Display Path was not stored: $(cat "$WININI")"
 # D twice reaches Display Suffix.
 send_keys "$id" alt+space
 menu=$(wait_popup "$id")
 send_keys "$id" d d Return
 wait_gone "$menu"
-for ((i = 0; i < 100; i++)); do
-  grep -q '^DisplaySuffix=yes' "$WININI" 2>/dev/null && break
-  sleep 0.05
-done
-grep -q '^DisplaySuffix=yes' "$WININI" || fail "Display Suffix was not stored: $(cat "$WININI")"
+wait_until grep -q '^DisplaySuffix=yes' "$WININI" || fail "Display Suffix was not stored: $(cat "$WININI")"
 # The suffixes make the buttons, and so the window, wider; it stays centred.
-for ((i = 0; i < 100; i++)); do
+grown() {
   read -r x1 y1 w1 h1 < <(window_geometry "$id")
-  ((w1 > w0)) && break
-  sleep 0.05
-done
-((w1 > w0)) || fail "the window did not grow with the longer labels: $w0 then $w1"
+  ((w1 > w0))
+}
+wait_until grown || fail "the window did not grow with the longer labels: $w0 then $w1"
 ((x1 == (800 - w1) / 2)) || fail "the window is not centred after the toggle: x $x1, width $w1"
 
 # Close ends the run with 0; a new run starts with the stored options.
 send_keys "$id" alt+space
 wait_popup "$id" >/dev/null
 send_keys "$id" c
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "Close ended with $rc"
+expect_exit "$pid" 0 "Close"
 
 start_openbox
 forkopen 'D:\DOCS\LETTER.DOC' &
@@ -67,20 +56,14 @@ xdotool windowmove "$id" 10 10
 send_keys "$id" F10
 wait_popup "$id" >/dev/null
 send_keys "$id" n
-for ((i = 0; i < 100; i++)); do
-  xwininfo -id "$id" | grep -q IsUnMapped && break
-  sleep 0.05
-done
-xwininfo -id "$id" | grep -q IsUnMapped || fail "Minimize left the window on screen"
+unmapped() { xwininfo -id "$id" | grep -q IsUnMapped; }
+wait_until unmapped || fail "Minimize left the window on screen"
 xdotool windowactivate "$id"
-for ((i = 0; i < 100; i++)); do
+centred() {
   read -r x2 y2 w2 h2 < <(window_geometry "$id")
-  ((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2)) && break
-  sleep 0.05
-done
-((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2)) || fail "restored at $x2 $y2, not centred"
+  ((x2 == (800 - w2) / 2 && y2 == (600 - h2) / 2))
+}
+wait_until centred || fail "restored at $x2 $y2, not centred"
 send_keys "$id" Escape
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "Escape ended with $rc"
+expect_exit "$pid" 0 "Escape"
 echo "system menu: ok"

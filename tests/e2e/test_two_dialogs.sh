@@ -8,14 +8,10 @@ start_xvfb 800x600
 use_profile '; my settings\n[forkopen]\nDisplayPath=no\n'
 
 # other_window NAME ID: the shown window whose whole title is NAME and that is not ID.
+shown_other() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n 1 | grep -q .; }
 other_window() {
-  local i id
-  for ((i = 0; i < 200; i++)); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n 1 || true)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  fail "no second window \"$1\" within 10 s"
+  wait_until shown_other "$1" "$2" || fail "no second window \"$1\" within 10 s"
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n 1
 }
 
 forkopen &
@@ -43,7 +39,7 @@ send_keys "$dialog_b" Home
 xdotool type --delay 20 "aaa gamma delta"
 send_keys "$dialog_b" alt+a
 box=$(wait_window Error)
-screenshot "$E2E_TMP/refused.png"
+keep_screenshot two-dialogs-refused
 send_keys "$box" Return
 wait_gone "$box"
 cmp -s "$WININI" "$E2E_TMP/after-a.ini" || fail "B's Add changed WIN.INI: $(cat "$WININI")"
@@ -54,9 +50,7 @@ for pair in "$dialog_b $id_b $pid_b" "$dialog_a $id_a $pid_a"; do
   send_keys "$dialog" alt+o
   wait_gone "$dialog"
   send_keys "$id" alt+F4
-  rc=0
-  wait_exit "$pid" || rc=$?
-  [[ $rc == 0 ]] || fail "forkopen ended with $rc"
+  expect_exit "$pid" 0
 done
 grep -qxF "; my settings" "$WININI" || fail "the comment line was lost"
 echo "two dialogs: ok"

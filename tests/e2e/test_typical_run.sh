@@ -28,9 +28,7 @@ run_case() {
   else
     send_keys "$id" "$@"
   fi
-  local rc=0
-  wait_exit "$pid" || rc=$?
-  [[ $rc == 0 ]] || fail "forkopen $file ended with $rc"
+  expect_exit "$pid" 0 "forkopen $file"
 }
 
 # expect_args NAME ARG: NAME was started once, with the one argument ARG.
@@ -67,7 +65,7 @@ for then in w Escape; do
   id=$(wait_window "forkopen -- NOTES.TXT")
   send_keys "$id" n
   box=$(wait_window "Forkopen Error")
-  [[ $then == w ]] && screenshot "$E2E_TMP/error.png"
+  [[ $then == w ]] && keep_screenshot exec-error
   send_keys "$box" Return
   wait_gone "$box"
   kill -0 "$pid" 2>/dev/null || fail "forkopen ended after the error box"

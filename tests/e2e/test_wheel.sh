@@ -12,38 +12,25 @@ for s in AA BB CC DD EE FF GG HH II JJ KK LL MM NN OO PP QQ RR SS TT; do
 done
 use_profile "$profile"
 
-# picture NAME X Y W H: a picture of that part of the screen in
-# $E2E_TMP/NAME.png; prints its checksum.
-picture() {
-  screenshot "$E2E_TMP/screen.png"
-  convert "$E2E_TMP/screen.png" -crop "${4}x${5}+$2+$3" +repage "$E2E_TMP/$1.png"
-  convert "$E2E_TMP/$1.png" -format '%#' info:
+# differs BEFORE NAME X Y W H: the picture of that part of the screen (in
+# $E2E_TMP/NAME.png) is not the one whose checksum is BEFORE.
+differs() {
+  local before=$1 name=$2
+  shift 2
+  [[ $(region_picture "$E2E_TMP/$name.png" "$@") != "$before" ]]
 }
 
-# changes BEFORE NAME X Y W H: waits until the picture of that part differs
-# from the checksum BEFORE; fails if it does not within two seconds.
+# changes BEFORE NAME X Y W H: waits until that part differs from BEFORE;
+# fails if it does not within two seconds.
 changes() {
-  local before=$1 now i
-  shift
-  for ((i = 0; i < 40; i++)); do
-    now=$(picture "$@")
-    [[ "$now" != "$before" ]] && return 0
-    sleep 0.05
-  done
-  fail "the wheel changed nothing in $1"
+  wait_until -t 2 differs "$@" || fail "the wheel changed nothing in $2"
 }
 
 # settled NAME X Y W H: the checksum once two pictures in a row agree.
 settled() {
-  local a b i
-  a=$(picture "$@")
-  for ((i = 0; i < 20; i++)); do
-    sleep 0.05
-    b=$(picture "$@")
-    [[ "$a" == "$b" ]] && break
-    a=$b
-  done
-  echo "$b"
+  local name=$1
+  shift
+  settled_picture "$E2E_TMP/$name.png" "$@"
 }
 
 forkopen &
@@ -90,7 +77,5 @@ changes "$down" list-up "${list[@]}"
 click_at $((x + w / 2)) $((y + h * 93 / 100))
 wait_gone "$dialog"
 send_keys "$id" alt+F4
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "forkopen ended with $rc"
+expect_exit "$pid" 0
 echo "wheel: ok"

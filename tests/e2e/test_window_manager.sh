@@ -13,12 +13,11 @@ use_profile '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n'
 forkopen 'D:\DOCS\LETTER.DOC' &
 pid=$!
 id=$(wait_window "forkopen -- LETTER.DOC")
-for ((i = 0; i < 100; i++)); do
+centred() {
   read -r x y w h < <(window_geometry "$id")
-  ((x == (1024 - w) / 2)) && break
-  sleep 0.05
-done
-((x == (1024 - w) / 2 && y == (768 - h) / 2)) || fail "placed at $x $y ${w}x$h, not centred"
+  ((x == (1024 - w) / 2 && y == (768 - h) / 2))
+}
+wait_until centred || fail "placed at $x $y ${w}x$h, not centred"
 
 # A click on the system menu box opens the menu: a window of ours on the
 # root, not framed by the window manager.
@@ -40,7 +39,5 @@ xdotool key Escape
 xdotool windowfocus "$id"
 xdotool key w
 wait_file "$E2E_TMP/write.args" || fail "w did not start write after the window manager's menu"
-rc=0
-wait_exit "$pid" || rc=$?
-[[ $rc == 0 ]] || fail "forkopen ended with $rc"
+expect_exit "$pid" 0
 echo "window manager: ok"

@@ -22,9 +22,7 @@ pixel=$(convert "$E2E_TMP/screen.png" -format '%[pixel:p{100,100}]' info:)
 send_keys "$id" a shift+b Return
 click_at 60 70
 send_keys "$id" Escape
-rc=0
-wait_exit "$pid" 10 || rc=$?
-[[ $rc == 0 ]] || fail "the echo window ended with $rc"
+expect_exit "$pid" 0 "the echo window" 10
 expected="focus in
 down A 'a'
 up A

@@ -56,24 +56,16 @@ toplevel_rect() {
 }
 
 # wait_toplevel TITLE [timeout]: waits for a shown toplevel titled TITLE, prints "x y w h".
+_wl_shown() { [[ -n $(toplevel_rect "$1") ]]; }
+_wl_gone() { [[ -z $(toplevel_rect "$1") ]]; }
 wait_toplevel() {
-  local i steps=$((${2:-10} * 20)) r
-  for ((i = 0; i < steps; i++)); do
-    r=$(toplevel_rect "$1")
-    [[ -n $r ]] && { echo "$r"; return 0; }
-    sleep 0.05
-  done
-  fail "no toplevel \"$1\" within ${2:-10} s"
+  wait_until -t "${2:-10}" _wl_shown "$1" || fail "no toplevel \"$1\" within ${2:-10} s"
+  toplevel_rect "$1"
 }
 
 # wait_no_toplevel TITLE [timeout]: waits until no toplevel is titled TITLE.
 wait_no_toplevel() {
-  local i steps=$((${2:-10} * 20))
-  for ((i = 0; i < steps; i++)); do
-    [[ -z $(toplevel_rect "$1") ]] && return 0
-    sleep 0.05
-  done
-  fail "the toplevel \"$1\" is still shown after ${2:-10} s"
+  wait_until -t "${2:-10}" _wl_gone "$1" || fail "the toplevel \"$1\" is still shown after ${2:-10} s"
 }
 
 # wl_keys ARG...: types with wtype (its arguments: text, -k KEY, -M alt ... -m alt).
@@ -128,9 +120,34 @@ wl_drag() {
   echo "$x0 $y0"
 }
 
-# wl_screenshot FILE: writes the whole output to FILE (PNG).
-wl_screenshot() {
+# screenshot FILE: on Wayland the whole output, by grim, to FILE (PNG); lib.sh's pictures
+# (region_picture, settled_picture, keep_screenshot) take theirs with it.
+screenshot() {
   grim "$1"
+}
+wl_screenshot() {
+  screenshot "$1"
+}
+
+# screen_sum: the checksum of the whole output's picture now.
+screen_sum() {
+  screenshot "$E2E_TMP/screen.png"
+  convert "$E2E_TMP/screen.png" -format '%#' info:
+}
+_wl_screen_is_not() { [[ $(screen_sum) != "$1" ]]; }
+
+# wait_screen_change BEFORE WHAT: waits until the output's picture is no longer the one whose
+# checksum is BEFORE (a menu came up); fails naming WHAT.
+wait_screen_change() {
+  wait_until _wl_screen_is_not "$1" || fail "$2 changed nothing on the screen"
+}
+
+# ended PID: waits for forkopen (its standard error in $E2E_TMP/forkopen.log) and checks that
+# it ended with 0.
+ended() {
+  local rc=0
+  wait_exit "$1" || rc=$?
+  ((rc == 0)) || fail "forkopen ended with $rc: $(cat "$E2E_TMP/forkopen.log")"
 }
 
 # pixel FILE X Y: prints the colour of a screenshot's pixel as RRGGBB.

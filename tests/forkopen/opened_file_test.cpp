@@ -127,6 +127,9 @@ TEST(ParseOpenedFile, ShortensALongBaseNameInItsMiddle)
         {Repeat("\xF0\x9F\x93\x84", 30) + ".txt", Repeat("\xF0\x9F\x93\x84", 22) + cut + ".txt"},
         // A byte that is no UTF-8 is a character of its own.
         {std::string(30, '\xA9') + ".txt", std::string(22, '\xA9') + cut + ".txt"},
+        // So is each byte of an overlong form, as it is drawn: the cut falls inside it.
+        {std::string(20, 'a') + "\xE0\x80\xAF" + std::string(10, 'b') + ".txt",
+         std::string(20, 'a') + "\xE0\x80" + cut + ".txt"},
         // The longest suffix still leaves ten characters of the start.
         {std::string(30, 'x') + ".abcdefghijklmno", std::string(10, 'x') + cut + ".abcdefghijklmno"},
         // Without a suffix only the start is kept.

@@ -24,7 +24,7 @@
 #include "fuzz_support.h"
 #include "kernel/profile_document.h"
 #include "startup/startup.h"
-#include "user/window.h"
+#include "user/internal.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ inline Spawn spawn;
 
 }  // namespace fuzz
 
-int kernel::spawnDetached(const std::string &file, char *const argv[]) {
+int kernel::spawnDetached(const std::string &file, char *const argv[], const std::string &) {
     fuzz::spawn.called = true;
     fuzz::spawn.file = file;
     fuzz::spawn.argv.clear();

@@ -39,7 +39,7 @@ for program in forkopen winopen winini; do
 done
 
 # The dependencies: each library the programs link, each that the layer
-# opens at run time (its dlopen calls), each font it reads (its DejaVu
+# opens at run time (the libraries its sources name), each font it reads (its DejaVu
 # files) and each program it runs by name belongs to a package the package
 # depends on.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -48,7 +48,9 @@ declared() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qx "$
 owner() { { dpkg -S "$1" 2>/dev/null || true; } | awk -F: 'NR == 1 { print $1 }'; }
 needed=$(for program in usr/bin/forkopen usr/bin/winopen usr/bin/winini usr/lib/forkopen/backends/forkopen-wayland.so; do
   readelf -d "$root/$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'; done | sort -u)
-opened=$(grep -rhoE 'dlopen\("[^"]+"' platform | sed 's/dlopen("//; s/"$//' | sort -u)
+# The layer names each library it opens at run time once, as the argument of
+# kernel::openLibrary or the like: every "lib*.so.N" in its sources.
+opened=$(grep -rhoE '"lib[[:alnum:]_+-]+\.so\.[0-9]+"' platform | tr -d '"' | sort -u)
 for lib in $needed $opened; do
   path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib && !found { print $NF; found = 1 }')
   [[ -n "$path" ]] || fail "$lib is not on this machine"

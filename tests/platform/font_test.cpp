@@ -1,5 +1,6 @@
 // The faces: the metrics the program's layout is built on, at 96 DPI and on
-// a dense screen; measuring; bytes that are not UTF-8; mnemonics; and what
+// a dense screen; measuring; bytes that are not UTF-8 (utf8_test.cpp reads
+// them with every other reader); mnemonics; and what
 // happens when the font files are missing.
 #include "gdi/font.h"
 #include "gdi/font_baked.h"
@@ -118,37 +119,6 @@ TEST_F(FontTest, DrawingStaysInTheClip) {
     // Text far off the surface draws nothing and does not crash.
     Font::get(Face::System).draw(s, -5000, -5000, "WWW", 3, 0xFF0000, s.bounds());
     Font::get(Face::System).draw(s, 99, 29, "WWW", 3, 0xFF0000, s.bounds());
-}
-
-struct Decoding {
-    const char *bytes;
-    uint32_t codepoint;
-    int length;
-};
-
-TEST_F(FontTest, Utf8DecodesValidSequencesAndTakesOtherBytesAsLatin1) {
-    const Decoding cases[] = {
-        {"A", 'A', 1},
-        {"\xc3\xa9", 0xE9, 2},
-        {"\xe2\x82\xac", 0x20AC, 3},
-        {"\xf0\x9f\x98\x80", 0x1F600, 4},
-        {"\xe9t\xe9", 0xE9, 1},        // Latin-1 é
-        {"\x80", 0x80, 1},             // a lone continuation byte
-        {"\xc0\x80", 0xC0, 1},         // overlong
-        {"\xed\xa0\x80", 0xED, 1},     // a surrogate
-        {"\xe2\x82", 0xE2, 1},         // cut off by the end of the text
-        {"\xf5\x80\x80\x80", 0xF5, 1}, // beyond U+10FFFF
-        {"\xc3(", 0xC3, 1},            // not followed by a continuation
-    };
-    for (const Decoding &c : cases) {
-        SCOPED_TRACE(c.bytes);
-        int length = 0;
-        EXPECT_EQ(gdi::decodeUtf8(c.bytes, static_cast<int>(std::strlen(c.bytes)), length),
-                  c.codepoint);
-        EXPECT_EQ(length, c.length);
-    }
-    int length = 0;
-    EXPECT_EQ(gdi::decodeUtf8("\xc3\xa9", 1, length), 0xC3u);  // count ends the sequence
 }
 
 // A file name in an 8-bit code page shows its letters, and a byte with no

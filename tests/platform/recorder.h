@@ -25,7 +25,7 @@ namespace recorder {
 struct Record {
     std::string program;                      // the script's file name
     std::vector<std::string> args;            // argv[1] on
-    std::map<std::string, std::string> info;  // pid, sid, stdin, fds, sigign
+    std::map<std::string, std::string> info;  // pid, cwd, sid, stdin, fds, sigign
 };
 
 // Writes the arguments NUL-separated (any byte but NUL may be in one), then
@@ -40,6 +40,7 @@ printf '%s\0' "$@" > "$at.args"
   echo "program ${0##*/}"
   echo "argc $#"
   echo "pid $$"
+  echo "cwd $PWD"
   echo "sid $(cut -d' ' -f6 /proc/$$/stat)"
   echo "stdin $(readlink /proc/$$/fd/0)"
   echo "fds $(ls /proc/self/fd | sort -n | tr '\n' ' ')"

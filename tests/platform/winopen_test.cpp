@@ -181,6 +181,20 @@ TEST_F(WinopenTest, RelativeNameBecomesAbsolute) {
     EXPECT_EQ(runs[0].args, std::vector<std::string>{home + "/docs/--help.doc"});
 }
 
+// The Associate dialog writes a suffix's one program as its command: an
+// installed application's ID is started as its entry says, in its folder.
+TEST_F(WinopenTest, AnApplicationsIdStartsItsEntry) {
+    std::string apps = dir.path() + "/desktop/applications";
+    std::filesystem::create_directories(apps);
+    std::ofstream(apps + "/editor.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Editor\nExec=notepad --new-window %f\nPath=" << home << "\n";
+    writeIni("[Extensions]\nENT=editor.desktop ^.ENT\n");
+    std::string name = file("notes.ent");
+    recorder::Record run = openFile(name);
+    EXPECT_EQ(run.args, (std::vector<std::string>{"--new-window", name}));
+    EXPECT_EQ(run.info["cwd"], home);
+}
+
 TEST_F(WinopenTest, NoAssociationStartsNothing) {
     struct {
         std::string file;

@@ -7,7 +7,7 @@
 
 #include "display/headless.h"
 #include "startup/startup.h"
-#include "user/window.h"
+#include "user/internal.h"
 
 struct HeadlessScreen {
     display::Headless *screen;

@@ -8,10 +8,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "backend_module.h"
 #include "display.h"
+#include "module_backend.h"
 #include "support/fake_compositor.h"
 
-extern "C" display::Backend *forkopen_open_wayland(std::string *error);
+// The module's entry, built in here: the backend is reached through its C
+// table, as forkopen reaches the module.
+extern "C" forkopen_backend *forkopen_open_wayland(int version, const forkopen_backend_table **table,
+                                                   char *error, size_t errorSize);
 
 namespace fake {
 
@@ -24,7 +29,13 @@ struct InProcess {
         int fd = fc.connectPair();
         fc.start();
         setenv("WAYLAND_SOCKET", std::to_string(fd).c_str(), 1);
-        backend.reset(forkopen_open_wayland(&error));
+        const forkopen_backend_table *table = nullptr;
+        char why[512] = "";
+        if (forkopen_backend *b =
+                forkopen_open_wayland(FORKOPEN_BACKEND_MODULE_VERSION, &table, why, sizeof why))
+            backend = display::moduleBackend(table, b);
+        else
+            error = why;
     }
     ~InProcess() { backend.reset(); }
 

@@ -3,15 +3,15 @@
 #include "shell/desktop/desktop_entry.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 #include "shell/caret.h"
 #include "shell/desktop/desktop_file.h"
 #include "shell/desktop/keyfile.h"
 
 namespace shell {
-namespace {
 
-// The string escapes every value of a desktop entry may hold.
 std::string unescapeValue(const std::string &v) {
     std::string out;
     for (size_t i = 0; i < v.size(); i++) {
@@ -31,8 +31,6 @@ std::string unescapeValue(const std::string &v) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string fileUrl(const std::string &path) {
     static const char hex[] = "0123456789ABCDEF";
@@ -103,7 +101,7 @@ std::vector<std::string> execFor(const std::string &entryPath, const std::string
             switch (code) {
             case 'f': case 'F': out += file; gaveFile = true; break;
             case 'u': case 'U': out += fileUrl(file); gaveFile = true; break;
-            case 'c': out += entry.value("Desktop Entry", "Name").value_or(""); break;
+            case 'c': out += localizedValue(entry, "Name"); break;
             case 'k': out += entryPath; break;
             case '%': out += '%'; break;
             default: dropped = w.text.size() == 2;  // %d %D %n %N %v %m and unknown ones
@@ -113,6 +111,50 @@ std::vector<std::string> execFor(const std::string &entryPath, const std::string
     }
     if (!gaveFile) args.push_back(file);
     return args;
+}
+
+namespace {
+
+// The user's language as the desktop reads it: LC_ALL, else LC_MESSAGES,
+// else LANG; nothing for C and POSIX.
+std::string messagesLocale() {
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *v = std::getenv(name);
+        if (v && *v) return std::strcmp(v, "C") == 0 || std::strcmp(v, "POSIX") == 0 ? "" : v;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::string> localeKeys(const std::string &key, const std::string &locale) {
+    // lang_COUNTRY.ENCODING@MODIFIER: the encoding never counts.
+    std::string lang = locale, country, modifier;
+    if (size_t at = lang.find('@'); at != std::string::npos) {
+        modifier = lang.substr(at + 1);
+        lang.erase(at);
+    }
+    if (size_t dot = lang.find('.'); dot != std::string::npos) lang.erase(dot);
+    if (size_t bar = lang.find('_'); bar != std::string::npos) {
+        country = lang.substr(bar + 1);
+        lang.erase(bar);
+    }
+    std::vector<std::string> keys;
+    auto add = [&](const std::string &l) { keys.push_back(key + "[" + l + "]"); };
+    if (!lang.empty()) {
+        if (!country.empty() && !modifier.empty()) add(lang + "_" + country + "@" + modifier);
+        if (!country.empty()) add(lang + "_" + country);
+        if (!modifier.empty()) add(lang + "@" + modifier);
+        add(lang);
+    }
+    keys.push_back(key);
+    return keys;
+}
+
+std::string localizedValue(const KeyFile &entry, const std::string &key) {
+    for (const std::string &k : localeKeys(key, messagesLocale()))
+        if (auto v = entry.value("Desktop Entry", k)) return unescapeValue(*v);
+    return "";
 }
 
 }  // namespace shell

@@ -27,6 +27,19 @@ bool runsOpener(const std::string &entryPath);
 std::vector<std::string> execFor(const std::string &entryPath, const std::string &file,
                                  std::string &why);
 
+// A value's string escapes (\s, \n, \t, \r, \\) undone.
+std::string unescapeValue(const std::string &v);
+
+// The keys that hold a localized value for the locale
+// (lang_COUNTRY.ENCODING@MODIFIER), in the order the desktop tries them:
+// lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang, then the key
+// itself.
+std::vector<std::string> localeKeys(const std::string &key, const std::string &locale);
+
+// The [Desktop Entry] value in the user's language (LC_ALL, LC_MESSAGES,
+// LANG), unescaped; empty when the key is missing.
+std::string localizedValue(const KeyFile &entry, const std::string &key);
+
 // A file: URL of an absolute path, every byte but the unreserved ones and
 // "/" percent-encoded.
 std::string fileUrl(const std::string &path);

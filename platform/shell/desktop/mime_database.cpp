@@ -51,7 +51,7 @@ bool isLiteral(const std::string &pattern) { return pattern.find_first_of("*?[\\
 
 size_t characters(const std::string &text) {
     size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    for (size_t i = 0; i < text.size(); i = kernel::utf8Next(text, i)) n++;
     return n;
 }
 

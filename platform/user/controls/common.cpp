@@ -2,6 +2,7 @@
 #include "common.h"
 
 #include "gdi/dc.h"
+#include "kernel/utf8.h"
 #include "user/access_hooks.h"
 #include "user/look.h"
 
@@ -97,21 +98,7 @@ bool startsWithNoCase(const std::string &text, const char *prefix) {
     return true;
 }
 
-int sequenceLength(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 1;
-}
-
-size_t nextChar(const std::string &text, size_t i) {
-    if (i >= text.size()) return text.size();
-    int n = sequenceLength((unsigned char)text[i]);
-    if (i + n > text.size()) return i + 1;
-    for (int k = 1; k < n; k++)
-        if (((unsigned char)text[i + k] & 0xC0) != 0x80) return i + 1;
-    return i + n;
-}
+size_t nextChar(const std::string &text, size_t i) { return kernel::utf8Next(text, i); }
 
 size_t previousChar(const std::string &text, size_t i) {
     size_t at = 0, before = 0;

@@ -111,13 +111,11 @@ char foldCase(char c);
 int compareNoCase(const std::string &a, const std::string &b);
 bool startsWithNoCase(const std::string &text, const char *prefix);
 
-// The end of the character at i, as the font layer decodes it: a whole
-// UTF-8 sequence, or one byte that is not part of one.
+// The end of the character at i, by the layer's one UTF-8 rule
+// (kernel/utf8.h), as the font draws it.
 size_t nextChar(const std::string &text, size_t i);
 size_t previousChar(const std::string &text, size_t i);
 // The first character boundary at or after i.
 size_t snapToChar(const std::string &text, size_t i);
-// The length of the UTF-8 sequence a lead byte opens, 1 for any other byte.
-int sequenceLength(unsigned char lead);
 
 }  // namespace controls

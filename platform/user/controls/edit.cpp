@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common.h"
+#include "kernel/utf8.h"
 #include "display/display.h"
 #include "user/look.h"
 
@@ -193,12 +194,12 @@ Outcome typed(HWND hwnd, Edit &e, unsigned char c) {
     bool continuation = (c & 0xC0) == 0x80;
     if (continuation && !e.pending.empty()) {
         e.pending += (char)c;
-        if ((int)e.pending.size() < sequenceLength((unsigned char)e.pending[0])) return Outcome{};
+        if ((int)e.pending.size() < kernel::utf8LeadLength((unsigned char)e.pending[0])) return Outcome{};
         insert.swap(e.pending);
     } else {
         // Bytes of a character that never finished stand for themselves.
         insert.swap(e.pending);
-        if (sequenceLength(c) > 1) {
+        if (kernel::utf8LeadLength(c) > 1) {
             e.pending = (char)c;
             if (insert.empty()) return Outcome{};
         } else {

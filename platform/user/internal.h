@@ -1,5 +1,10 @@
-// The window manager's own view of a window, shared by the files of USER.
-// The program and the controls never see it: they hold HWNDs.
+// USER's internals, shared by its files: the window manager's own view of
+// a window and a class, and what each part of USER offers the others.  The
+// window core comes first (windows, classes, window words, messages,
+// painting, focus, the frame's drawing, scroll bars) and calls nothing
+// above it; the input, the loop, the frame's modal loops and the menus
+// rest on it.  The program and the controls never see this: they hold
+// HWNDs.
 #pragma once
 
 #include <windows.h>
@@ -116,7 +121,7 @@ void deactivate(HWND hwnd);
 void focusGone(HWND destroyed);
 HWND activeWindow();
 
-// Posted messages (queue.cpp), below both the loop and the input that
+// Posted messages (messages.cpp), below both the loop and the input that
 // posts some of them.
 bool takePosted(MSG &msg);  // the oldest for a live window; a broadcast is spread first
 bool hasPosted();
@@ -150,7 +155,7 @@ RECT scrollBarRect(const Window &w);  // window coordinates; empty when hidden
 void drawScrollBar(Window &w);
 void trackScrollBar(HWND hwnd, int screenX, int screenY);
 
-// The message loop's wait: one event translated, waiting up to timeoutMs.
+// The message loop's wait (loop.cpp): one event translated, waiting up to timeoutMs.
 bool waitForInput(int timeoutMs);
 
 // The system menu, opened and tracked (menu.cpp).  Returns after the

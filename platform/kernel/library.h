@@ -1,6 +1,7 @@
-// A library opened at run time, for a backend that needs it only on some
-// starts or only after its first paint, and the functions found in it by
-// name.
+// A library opened at run time, for a part of the layer that needs it only
+// on some starts or only after its first paint (libX11, libXi, xkbcommon,
+// libwayland-cursor, FreeType, fontconfig), and the functions found in it
+// by name.
 #pragma once
 
 #include <dlfcn.h>
@@ -10,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace display {
+namespace kernel {
 
 // A function's name, and the pointer that is to hold it.
 using LibrarySlot = std::pair<const char *, void *>;
@@ -36,4 +37,4 @@ inline void *openLibrary(const char *name, int flags, std::initializer_list<Libr
     return library;
 }
 
-}  // namespace display
+}  // namespace kernel

@@ -1,7 +1,7 @@
 // The message loop: posted messages first, then input from the backend,
 // then WM_PAINT for a window that needs it, then WM_QUIT.  A modal loop is
 // the same loop, nested.
-#include "window.h"
+#include "internal.h"
 #include "access_hooks.h"
 
 #include <algorithm>

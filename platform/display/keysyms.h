@@ -1,7 +1,8 @@
-// What a key means to the layer: its virtual-key code, from the X keysym.
+// What a key means to the layer: its virtual-key code, from the X keysym
+// that X11 and xkbcommon (Wayland) both name keys by.
 #pragma once
 
-namespace display::x11 {
+namespace display::keysyms {
 
 // The VK_* code for a keysym, 0 for a key the layer has no code for.
 unsigned vkForKeysym(unsigned long keysym);
@@ -10,4 +11,4 @@ unsigned vkForKeysym(unsigned long keysym);
 // input method is at hand to say it.
 unsigned codepointForKeysym(unsigned long keysym);
 
-}  // namespace display::x11
+}  // namespace display::keysyms

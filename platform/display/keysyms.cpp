@@ -1,11 +1,11 @@
 // The keysym table: X names keys by the symbol on them, the program by the
 // virtual-key codes of its own platform.
-#include "x11_keys.h"
+#include "keysyms.h"
 
 #include <windows.h>
 #include <X11/keysym.h>
 
-namespace display::x11 {
+namespace display::keysyms {
 
 namespace {
 
@@ -65,4 +65,4 @@ unsigned codepointForKeysym(unsigned long keysym) {
     return 0;
 }
 
-}  // namespace display::x11
+}  // namespace display::keysyms

@@ -1,11 +1,11 @@
 // Messages sent and posted: a sent one is handled at once, a posted one
 // waits in the queue, with the quit behind them all.  The loop takes them
-// (message.cpp); the windows send and the input posts (a close asked for
+// (loop.cpp); the windows send and the input posts (a close asked for
 // by the window system, the characters a key types), so this sits below
 // both.
 #include <deque>
 
-#include "window.h"
+#include "internal.h"
 
 namespace user {
 namespace {

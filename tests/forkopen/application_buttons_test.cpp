@@ -1,0 +1,60 @@
+// Installed applications in the button menu: a button shows the entry's
+// Name in the user's language whatever the display options, its first
+// letter picks it, and the start is the entry's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/state.h"
+#include "scenario.h"
+#include "shell/desktop/applications.h"
+
+namespace {
+
+struct LabelsCase {
+    const char *name;
+    const char *options;
+    std::vector<std::string> texts;
+    std::vector<unsigned> keys;
+};
+
+class ApplicationButtons : public ::testing::TestWithParam<LabelsCase> {};
+
+// The entry's Name stands whole: no path or suffix of ours to cut, and a
+// name that is no installed application keeps the rules of any other.
+TEST_P(ApplicationButtons, ShowTheEntrysNameAndItsLetterStartsIt) {
+    const LabelsCase &c = GetParam();
+    Scenario s(std::string("[forkopen]\n") + c.options + "DOC=write editor.desktop gone.desktop\n");
+    s.recorder("notepad");
+    s.recorder("write");
+    std::string apps = s.dir + "/sys/applications";
+    std::filesystem::create_directories(apps);
+    putFile(apps + "/editor.desktop",
+            "[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\nExec=notepad --new %f\n");
+    setenv("XDG_DATA_HOME", (s.dir + "/home").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (s.dir + "/sys").c_str(), 1);
+    setenv("LANG", "de_DE.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    shell::installApplications();
+    s.then([&] {
+        EXPECT_EQ(Scenario::childTexts(Scenario::mainWindow()), c.texts);
+        s.picture("button-menu-applications.png", Scenario::mainWindow());
+        for (unsigned key : c.keys) s.key(key);
+    });
+    EXPECT_EQ(s.run("/home/me/LETTER.DOC"), 0);
+    EXPECT_EQ(s.started("notepad"), (std::vector<std::string>{"--new", "/home/me/LETTER.DOC"}));
+    EXPECT_EQ(Scenario::launches().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ButtonMenu, ApplicationButtons,
+    // "E", the entry file's own letter, picks nothing; with the paths
+    // shown no letter does, so the arrows choose.
+    ::testing::Values(LabelsCase{"OptionsOff", "", {"&write", "&Bearbeiter", "&gone"}, {'E', 'B'}},
+                      LabelsCase{"PathAndSuffix", "DisplayPath=yes\nDisplaySuffix=yes\n",
+                                 {"write", "Bearbeiter", "gone.desktop"}, {VK_DOWN, VK_RETURN}}),
+    [](const ::testing::TestParamInfo<LabelsCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
