@@ -91,6 +91,10 @@ bool blank(const std::string &text) { return text.find_first_not_of(" \t") == st
 
 int main(int argc, char **argv) {
     if (auto code = shell::desktopCommand(argc, argv, complain)) return *code;
+    // A suffix associated with one installed application holds its ID
+    // (editor.desktop ^.txt), and the fallback starts a type's previous
+    // default by its ID: both started as the button menu would start them.
+    shell::installApplications();
     std::vector<const char *> operands;
     if (int done = shell::readOptions(argc, argv, kTool, operands); done >= 0) return done;
     if (operands.size() > 1) return shell::badUsage(kTool, "one file at a time");
@@ -129,9 +133,6 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::string program = words->front();
-    // A suffix associated with one installed application holds its ID
-    // (editor.desktop ^.txt), started as the button menu would start it.
-    shell::installApplications();
     if (kernel::startProgram(*words) <= 32) {
         complain("Exec of \"" + program + "\" failed. Check program name and PATH of \"" +
                  program + "\".");

@@ -77,27 +77,26 @@ std::vector<std::string> commandWords(const std::string &command) {
     return words;
 }
 
-namespace {
-
-// A start the desktop refused, or one with no terminal to run in: the
-// reason goes to standard error, since the caller's message can only say
-// that the start failed.
-WORD refuse(const std::string &why) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
-    return errorCode(ENOENT);
+WORD startProgram(std::vector<std::string> words) {
+    std::string why;
+    WORD code = startProgram(std::move(words), why);
+    // A start the desktop refused, or one with no terminal to run in: the
+    // reason goes to standard error, since the caller's message can only
+    // say that the start failed.
+    if (!why.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    return code;
 }
 
-}  // namespace
-
-WORD startProgram(std::vector<std::string> words) {
-    if (words.empty()) return errorCode(ENOENT);
+WORD startProgram(std::vector<std::string> words, std::string &why) {
+    const WORD refused = errorCode(ENOENT);
+    if (words.empty()) return refused;
     const Applications *desktop = applications();
-    std::string folder, why;
+    std::string folder;
     bool application = desktop && isDesktopId(words[0]);
     if (application) {
         ApplicationStart start;
-        if (!desktop->start(words[0], words.size() > 1 ? words[1] : "", start, why)) return refuse(why);
-        if (start.terminal && !inTerminal(start.argv, why)) return refuse(why);
+        if (!desktop->start(words[0], words.size() > 1 ? words[1] : "", start, why)) return refused;
+        if (start.terminal && !inTerminal(start.argv, why)) return refused;
         words = std::move(start.argv);
         folder = std::move(start.folder);
     }
@@ -107,7 +106,7 @@ WORD startProgram(std::vector<std::string> words) {
     // A program found on PATH whose own entry asks for a terminal (vim)
     // gets one, as it would from the desktop's menu.
     if (!application && desktop && spelling.find('/') == std::string::npos && desktop->inTerminal(spelling)) {
-        if (!inTerminal(words, why)) return refuse(why);
+        if (!inTerminal(words, why)) return refused;
         if (int reason = findProgram(words[0], file, spelling)) return errorCode(reason);
     }
     std::vector<char *> argv;

@@ -42,6 +42,10 @@ int findProgram(const std::string &name, std::string &file, std::string &spellin
 // started, else the code of the reason (2 not found, 5 not allowed, 8 out
 // of memory or processes, 11 not a program, 0 anything else).
 WORD startProgram(std::vector<std::string> words);
+// The same, with the reason the desktop refused the start (an entry that
+// is hidden, not installed, or with no terminal to run in) in why rather
+// than on standard error; why stays empty for WinExec's own failures.
+WORD startProgram(std::vector<std::string> words, std::string &why);
 
 // The one step that makes a process: starts the program file (a path) on
 // its own: its own session, standard input from /dev/null, no descriptor

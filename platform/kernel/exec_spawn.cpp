@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -58,9 +60,21 @@ struct SpawnSetup {
     }
 };
 
+// Our environment less the hand-off we were given: an activation token or
+// startup ID is the launcher's own, and a program that used it would take
+// the focus for a launch that is not its own, or end ours.
+std::vector<char *> handedOnEnvironment() {
+    std::vector<char *> env;
+    for (char **e = environ; *e; e++)
+        if (std::strncmp(*e, "XDG_ACTIVATION_TOKEN=", 21) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0)
+            env.push_back(*e);
+    env.push_back(nullptr);
+    return env;
+}
+
 // Runs in the intermediate process, which has only these few steps to do.
 [[noreturn]] void spawnAndReport(int report, const std::string &file, char *const argv[],
-                                 SpawnSetup &setup) {
+                                 char *const env[], SpawnSetup &setup) {
 #ifndef POSIX_SPAWN_SETSID
     setsid();
 #endif
@@ -70,7 +84,7 @@ struct SpawnSetup {
     for (int fd = STDERR_FILENO + 1; fd < 65536; fd++) fcntl(fd, F_SETFD, FD_CLOEXEC);
 #endif
     pid_t pid;
-    int error = posix_spawn(&pid, file.c_str(), &setup.actions, &setup.attributes, argv, environ);
+    int error = posix_spawn(&pid, file.c_str(), &setup.actions, &setup.attributes, argv, env);
     while (write(report, &error, sizeof error) < 0 && errno == EINTR) {
     }
     _exit(0);
@@ -87,12 +101,13 @@ struct SpawnSetup {
 // from here.
 int spawnDetached(const std::string &file, char *const argv[], const std::string &folder) {
     SpawnSetup setup(folder);  // made here: the intermediate must not allocate
+    std::vector<char *> env = handedOnEnvironment();
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return errno;
     pid_t intermediate = vfork();
     if (intermediate == 0) {
         close(pipeEnds[0]);
-        spawnAndReport(pipeEnds[1], file, argv, setup);
+        spawnAndReport(pipeEnds[1], file, argv, env.data(), setup);
     }
     int forkError = errno;
     close(pipeEnds[1]);

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "kernel/exec.h"
 #include "recorder.h"
 #include "shell/desktop/desktop_entry.h"
 #include "shell/desktop/keyfile.h"
@@ -187,6 +188,38 @@ TEST_F(DesktopSyncTest, TheDefaultFollowsTheLookupOrder) {
     // A removed association hides the entry's own type.
     putFile(userList(), "[Removed Associations]\napplication/msword=writer.desktop;\n");
     EXPECT_FALSE(defaultFor("application/msword", "winopen.desktop"));
+}
+
+// The older defaults.list of an applications folder counts for defaults
+// only, after that folder's mimeapps.list and before the next folder's.
+TEST_F(DesktopSyncTest, DefaultsListIsReadWhereTheDesktopReadsIt) {
+    putFile(apps("viewer.desktop"), entry("Viewer", "viewer %f", ""));
+    fs::create_directories(root + "/home/applications");
+    const std::string sysDefaults = apps("defaults.list"), sysList = apps("mimeapps.list"),
+                      homeDefaults = root + "/home/applications/defaults.list";
+    struct Case {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"only in defaults.list", {{sysDefaults, "[Default Applications]\ntext/plain=viewer.desktop;\n"}}, "viewer.desktop"},
+        {"the folder's mimeapps.list first",
+         {{sysDefaults, "[Default Applications]\ntext/plain=viewer.desktop;\n"},
+          {sysList, "[Default Applications]\ntext/plain=editor.desktop;\n"}},
+         "editor.desktop"},
+        {"an earlier folder's defaults.list before a later mimeapps.list",
+         {{homeDefaults, "[Default Applications]\ntext/plain=viewer.desktop;\n"},
+          {sysList, "[Default Applications]\ntext/plain=editor.desktop;\n"}},
+         "viewer.desktop"},
+        {"its other groups are not read", {{sysDefaults, "[Added Associations]\ntext/plain=viewer.desktop;\n"}}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        putFile(userList(), "");
+        for (const std::string &f : {sysDefaults, sysList, homeDefaults}) fs::remove(f);
+        for (const auto &[path, text] : c.files) putFile(path, text);
+        EXPECT_EQ(defaultFor("text/plain", "winopen.desktop"), c.found);
+    }
 }
 
 // ------------------------------------------------------------ the sync
@@ -493,6 +526,52 @@ TEST_F(DesktopSyncTest, TheOpenerStartsThePreviousDefaultForAFileWithoutCommand)
     auto [code, errors] = runTool("winopen", {dir.path() + "/x.gz"});
     EXPECT_EQ(code, 1);
     EXPECT_NE(errors.find("No association for \".gz\" files"), std::string::npos) << errors;
+}
+
+// The fallback starts the previous default as the button menu starts an
+// application: a terminal program in the user's terminal, in its Path;
+// and a default the desktop had only from a defaults.list is found.
+TEST_F(DesktopSyncTest, TheOpenersFallbackStartsAsTheDesktopWould) {
+    if (!getenv("FORKOPEN_BUILD")) GTEST_SKIP() << "FORKOPEN_BUILD is not set";
+    std::string found, spelling;
+    if (kernel::findProgram("xdg-terminal-exec", found, spelling) == 0)
+        GTEST_SKIP() << "xdg-terminal-exec is installed and would be the terminal";
+    recorder::Directory dir;
+    dir.addRecorder("x-terminal-emulator");
+    dir.addRecorder("viewer");
+    unsetenv("DISPLAY");
+    std::string folder = root + "/home";
+    putFile(apps("editor.desktop"), entry("Editor", "editor --wait %F", "text/plain;") + "Terminal=true\nPath=" + folder + "\n");
+    extensions("TXT=forkopen.exe ^.TXT\n");
+    sync();
+    std::string readme = dir.path() + "/README";
+    putFile(readme, "plain words\n");
+    auto [code, errors] = runTool("winopen", {readme});
+    EXPECT_EQ(code, 0) << errors;
+    std::vector<recorder::Record> runs = dir.waitFor(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].program, "x-terminal-emulator");
+    EXPECT_EQ(runs[0].args, (std::vector<std::string>{"-e", "editor", "--wait", readme}));
+    EXPECT_EQ(runs[0].info["cwd"], folder);
+
+    // Claimed again from scratch, over a desktop whose only default for
+    // the type is in a defaults.list.
+    extensions("");
+    sync();
+    putFile(userList(), "");
+    putFile(apps("viewer.desktop"), entry("Viewer", "viewer %f", ""));
+    putFile(apps("defaults.list"), "[Default Applications]\ntext/plain=viewer.desktop\n");
+    extensions("TXT=forkopen.exe ^.TXT\n");
+    sync();
+    EXPECT_EQ(previousDefault("text/plain"), "viewer.desktop");
+    std::string notes = dir.path() + "/notes.text";
+    putFile(notes, "plain words\n");
+    auto [viewerCode, viewerErrors] = runTool("winopen", {notes});
+    EXPECT_EQ(viewerCode, 0) << viewerErrors;
+    runs = dir.waitFor(2);
+    std::set<std::string> programs;
+    for (const auto &r : runs) programs.insert(r.program + " " + (r.args.empty() ? "" : r.args.back()));
+    EXPECT_EQ(programs, (std::set<std::string>{"x-terminal-emulator " + readme, "viewer " + notes}));
 }
 
 // A script comes to the opener only because text/plain, a type it is a

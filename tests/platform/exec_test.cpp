@@ -190,7 +190,10 @@ TEST_F(WinExecTest, TheCurrentDirectoryIsSearchedOnlyWhereWritten) {
 TEST_F(WinExecTest, ProgramRunsOnItsOwn) {
     // Things of ours that must not reach the program: our standard input
     // (a pipe here, whatever the test runner gave us), a descriptor without
-    // close-on-exec, and an ignored signal.
+    // close-on-exec, an ignored signal, and the activation token and
+    // startup ID that started us.
+    setenv("XDG_ACTIVATION_TOKEN", "the-launchers-token", 1);
+    setenv("DESKTOP_STARTUP_ID", "the-launchers-id_TIME1", 1);
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     int savedInput = dup(STDIN_FILENO);
@@ -203,6 +206,8 @@ TEST_F(WinExecTest, ProgramRunsOnItsOwn) {
     close(ends[0]);
     close(ends[1]);
     signal(SIGUSR1, oldHandler);
+    unsetenv("XDG_ACTIVATION_TOKEN");
+    unsetenv("DESKTOP_STARTUP_ID");
 
     EXPECT_EQ(run.info["sid"], run.info["pid"]) << "leads a session of its own";
     EXPECT_NE(run.info["sid"], std::to_string(getsid(0)));
@@ -210,6 +215,9 @@ TEST_F(WinExecTest, ProgramRunsOnItsOwn) {
     EXPECT_EQ(run.info["fds"], "0 1 2 3 ");
     unsigned long ignored = std::stoul(run.info["sigign"], nullptr, 16);
     EXPECT_EQ(ignored & (1ul << (SIGUSR1 - 1)), 0ul);
+    // Neither is handed on; the rest of the environment is (the recorder
+    // wrote where RECORD_DIR says).
+    EXPECT_EQ(run.info["handoff"], "none none");
     // Nothing is left for us to reap: the program is not our child.
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);

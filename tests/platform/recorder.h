@@ -1,7 +1,8 @@
 // Recorder programs for the tests of starting programs: small scripts in a
 // temporary directory put first on PATH.  Each run of one writes down its
 // arguments and the conditions it runs in (session, standard input, open
-// descriptors, ignored signals), so a test can check what really arrived.
+// descriptors, ignored signals, the launcher's hand-off variables), so a
+// test can check what really arrived.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace recorder {
 struct Record {
     std::string program;                      // the script's file name
     std::vector<std::string> args;            // argv[1] on
-    std::map<std::string, std::string> info;  // pid, cwd, sid, stdin, fds, sigign
+    std::map<std::string, std::string> info;  // pid, cwd, sid, stdin, fds, sigign, handoff
 };
 
 // Writes the arguments NUL-separated (any byte but NUL may be in one), then
@@ -45,6 +46,7 @@ printf '%s\0' "$@" > "$at.args"
   echo "stdin $(readlink /proc/$$/fd/0)"
   echo "fds $(ls /proc/self/fd | sort -n | tr '\n' ' ')"
   echo "sigign $(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)"
+  echo "handoff ${XDG_ACTIVATION_TOKEN-none} ${DESKTOP_STARTUP_ID-none}"
 } > "$at.tmp"
 mv "$at.tmp" "$at.info"
 )sh";

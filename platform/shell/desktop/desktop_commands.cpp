@@ -116,8 +116,11 @@ bool openWithPreviousDefault(const std::string &file, std::string &why) {
                 why = *previous + ", the desktop's application for " + t + " files, starts winopen itself";
                 return false;
             }
-            std::vector<std::string> argv = execFor(*entry, file, why);
-            return !argv.empty() && kernel::startDetached(argv, why);
+            // Started as the button menu starts an application: its Exec
+            // line's field codes, its Path, its terminal.
+            if (kernel::startProgram({*previous, file}, why) > 32) return true;
+            if (why.empty()) why = *previous + ", the desktop's application for " + t + " files, could not be started";
+            return false;
         }
     }
     return false;

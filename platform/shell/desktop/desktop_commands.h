@@ -32,8 +32,10 @@ bool mustNotRun(const std::string &file);
 
 // Starts the file (an absolute path) with the default its type had before
 // the sync claimed it, so that claiming text/plain for .txt never breaks a
-// README.  False when the type has no recorded previous default (why
-// empty) or it could not be started (why says so).
+// README.  It is started as the button menu starts an application (the
+// hook shell::installApplications gives: its Exec, Path and terminal).
+// False when the type has no recorded previous default (why empty) or it
+// could not be started (why says so).
 bool openWithPreviousDefault(const std::string &file, std::string &why);
 
 }  // namespace shell

@@ -23,6 +23,14 @@ void addDir(std::vector<ListFile> &files, const std::string &dir) {
     files.push_back({dir + "/mimeapps.list", false});
 }
 
+// An applications folder may also hold the older defaults.list, which
+// GLib still reads there (never in a configuration folder), after the
+// folder's mimeapps.list files and for defaults only.
+void addApplicationsDir(std::vector<ListFile> &files, const std::string &dir) {
+    addDir(files, dir);
+    files.push_back({dir + "/defaults.list", true});
+}
+
 std::vector<std::string> applicationDirs() {
     std::vector<std::string> dirs{xdg::dataHome() + "/applications"};
     for (const std::string &d : xdg::dataDirs()) dirs.push_back(d + "/applications");
@@ -41,8 +49,7 @@ std::vector<ListFile> lookupOrder() {
     std::vector<ListFile> files;
     addDir(files, xdg::configHome());
     for (const std::string &d : xdg::configDirs()) addDir(files, d);
-    addDir(files, xdg::dataHome() + "/applications");
-    for (const std::string &d : xdg::dataDirs()) addDir(files, d + "/applications");
+    for (const std::string &d : applicationDirs()) addApplicationsDir(files, d);
     return files;
 }
 
@@ -121,7 +128,7 @@ std::optional<std::string> Lists::defaultFor(const std::string &type, const std:
     // removal in a file hides the association for every less important one.
     std::vector<std::string> removed;
     for (const ListFile &f : order_) {
-        if (f.desktopSpecific) continue;
+        if (f.defaultsOnly) continue;
         const KeyFile &k = file(f.path);
         for (const std::string &id : splitList(valueFor(k, kAdded, type, *db_).value_or("")))
             if (!contains(removed, id) && usable(id, skip)) return id;

@@ -21,12 +21,13 @@ constexpr const char *kRemoved = "Removed Associations";
 
 struct ListFile {
     std::string path;
-    bool desktopSpecific;  // $desktop-mimeapps.list: defaults only
+    bool defaultsOnly;  // $desktop-mimeapps.list or defaults.list
 };
 
 // Every place a mimeapps.list may be, most important first: the user's
 // desktop-specific files, the user's file, then those of $XDG_CONFIG_DIRS,
-// $XDG_DATA_HOME/applications and $XDG_DATA_DIRS/applications.
+// $XDG_DATA_HOME/applications and $XDG_DATA_DIRS/applications, each of
+// these last followed by its defaults.list.
 std::vector<ListFile> lookupOrder();
 
 // $XDG_CONFIG_HOME/mimeapps.list: where a user's choices are written.
