@@ -602,6 +602,21 @@ TEST_F(DesktopSyncTest, TheOpenerNeverRunsAScriptNorStartsItself) {
     auto [code, errors] = runTool("winopen", {dir.path() + "/README"});
     EXPECT_EQ(code, 1);
     EXPECT_NE(errors.find("starts winopen itself"), std::string::npos) << errors;
+
+    // A default that is no desktop-file ID, though a file of that name is
+    // in an applications folder, is no program of the same name either.
+    extensions("");
+    sync();
+    putFile(apps("runner"), entry("Runner", "runner %f", ""));
+    putFile(userList(), "[Default Applications]\ntext/plain=runner\n");
+    extensions("TXT=forkopen.exe ^.TXT\n");
+    sync();
+    ASSERT_EQ(previousDefault("text/plain"), "runner");
+    auto [idCode, idErrors] = runTool("winopen", {dir.path() + "/README"});
+    EXPECT_EQ(idCode, 1);
+    EXPECT_NE(idErrors.find("runner, the desktop's application for text/plain files, is not installed"), std::string::npos)
+        << idErrors;
+    EXPECT_EQ(dir.records().size(), 2u) << "only the editor's two runs";
 }
 
 TEST_F(DesktopSyncTest, TheSwitchTurnsTheSyncOffAndWininiStartsIt) {

@@ -105,8 +105,10 @@ bool openWithPreviousDefault(const std::string &file, std::string &why) {
             auto previous = sync::previousDefault(t, why);
             if (!why.empty()) return false;
             if (!previous) continue;
+            // Only an ID names an entry to start: any other name would be
+            // started as a plain program.
             auto entry = mimeapps::desktopEntry(*previous);
-            if (!entry) {
+            if (!entry || !kernel::isDesktopId(*previous)) {
                 why = *previous + ", the desktop's application for " + t + " files, is not installed";
                 return false;
             }
