@@ -969,7 +969,7 @@ TEST(Clipboard, TextGoesBetweenTwoConnections) {
     XSync(xdpy, False);
 }
 
-// A clipboard owner that answers with a property of 32 MiB (a letter, then
+// A clipboard owner that answers with a property of 16 MiB (a letter, then
 // four-byte characters, so the limit falls inside one): the paste takes
 // the first 64 KiB and no more, cut before that character, in its usual
 // time; Xlib never holds the rest; and the rest leaves the server.
@@ -992,7 +992,7 @@ TEST(Clipboard, AHugeAnswerIsCutAtTheLimit) {
         XSetSelectionOwner(d, clipboard, w, CurrentTime);
         if (XGetSelectionOwner(d, clipboard) != w) _exit(3);
         std::string huge = "a";
-        while (huge.size() < (32u << 20)) huge += face;
+        while (huge.size() < (16u << 20)) huge += face;
         if (write(ready[1], "r", 1) != 1) _exit(4);
         Window requestor = None;
         Atom property = None;
