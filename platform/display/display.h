@@ -3,6 +3,7 @@
 // is shared by the X11 backend people use and the headless one tests use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,8 @@
 namespace display {
 
 using NativeId = uint32_t;  // 0 is none
+
+constexpr size_t kMaxPaste = 64 * 1024;  // bytes of a paste from another program
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -122,6 +125,9 @@ public:
     virtual bool wakeOn(int fd) { (void)fd; return false; }
     virtual uint32_t now() = 0;
 
+    // What another program put on the clipboard comes from outside: its
+    // owner may offer any amount, and a paste longer than any edit control
+    // can take is cut at kMaxPaste bytes.
     virtual std::string clipboardText() { return clipboard_; }
     virtual void setClipboardText(const std::string &text) { clipboard_ = text; }
 

@@ -40,13 +40,12 @@ using keysyms::vkForKeysym;
 // a real display and keyboard can have.  An output's scale beyond 8, or a
 // side beyond 16384 pixels, is no screen there is; a window holds at most
 // four buffers (the compositor shows one and may keep two more); a keymap
-// is some tens of kilobytes, and one of megabytes is no keymap; a paste
-// longer than any edit control can take is cut.
+// is some tens of kilobytes, and one of megabytes is no keymap.  (A paste
+// is cut at display.h's kMaxPaste, on every display.)
 constexpr int kMaxScale = 8;
 constexpr int kMaxSide = 16384;
 constexpr size_t kMaxBuffers = 4;
 constexpr uint32_t kMaxKeymap = 4u << 20;
-constexpr size_t kMaxPaste = 64 * 1024;
 constexpr int kMaxRepeatDelay = 10000;  // milliseconds
 
 // A side as told, or 0 when no real output could have it.

@@ -110,7 +110,11 @@ std::string WaylandBackend::clipboardText() {
         text.append(buf, (size_t)got);
     }
     close(fds[0]);
-    return kernel::utf8Sanitise(text);
+    // A character the limit cut in two is dropped, not shown as stray
+    // bytes; the sanitised text is cut again, since a stray byte grows.
+    std::string_view got = text;
+    if (text.size() >= kMaxPaste) got = kernel::utf8WithoutCutEnd(got);
+    return std::string(kernel::utf8Prefix(kernel::utf8Sanitise(got), kMaxPaste));
 }
 
 void WaylandBackend::setClipboardText(const std::string &text) {

@@ -6,8 +6,6 @@
 
 #include <X11/Xatom.h>
 
-#include <climits>
-
 #include "kernel/utf8.h"
 #include "x11_text.h"
 
@@ -25,8 +23,12 @@ std::string X11Backend::clipboardText() {
     if (owner == None) return {};
     uint32_t deadline = now() + 500;
     std::string text;
-    if (convertClipboard(atoms_.utf8, text, deadline)) return kernel::utf8Sanitise(text);
-    if (convertClipboard(XA_STRING, text, deadline)) return fromLatin1(text);
+    // Invalid bytes and Latin-1 grow on the way to UTF-8: the limit holds
+    // for what comes out too.
+    if (convertClipboard(atoms_.utf8, text, deadline))
+        return std::string(kernel::utf8Prefix(kernel::utf8Sanitise(text), kMaxPaste));
+    if (convertClipboard(XA_STRING, text, deadline))
+        return std::string(kernel::utf8Prefix(fromLatin1(text), kMaxPaste));
     return {};
 }
 
@@ -43,13 +45,22 @@ bool X11Backend::convertClipboard(Atom target, std::string &out, uint32_t deadli
     int format;
     unsigned long count, after;
     unsigned char *data = nullptr;
-    bool ok = XGetWindowProperty(dpy_, helper_, atoms_.incoming, 0, LONG_MAX / 4, True,
+    // The owner may have set a property of any size, and Xlib would hold
+    // all we ask for: we ask for no more than a paste takes.  The server
+    // deletes the property only when nothing of it is left, so the rest we
+    // delete ourselves.
+    bool ok = XGetWindowProperty(dpy_, helper_, atoms_.incoming, 0, kMaxPaste / 4, True,
                                  AnyPropertyType, &type, &format, &count, &after,
                                  &data) == Success &&
               data && format == 8 && type != atoms_.incr;
+    if (after) XDeleteProperty(dpy_, helper_, atoms_.incoming);
     // Text too big for one property comes piecewise (INCR); a clipboard of
     // the program's texts never needs it.
-    if (ok) out.assign((const char *)data, count);
+    if (ok) {
+        std::string_view got((const char *)data, count);
+        bool cutText = after && target == atoms_.utf8;
+        out.assign(cutText ? kernel::utf8WithoutCutEnd(got) : got);
+    }
     if (data) XFree(data);
     return ok;
 }

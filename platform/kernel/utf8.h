@@ -87,6 +87,28 @@ inline void utf8Append(std::string &out, uint32_t cp) {
     out.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(length));
 }
 
+// The text without the character its end cuts short, if it does: a text
+// read up to a limit may stop inside a character, whose bytes then say
+// nothing and must not turn into other characters.
+inline std::string_view utf8WithoutCutEnd(std::string_view text) {
+    for (size_t back = 1; back <= 3 && back <= text.size(); back++) {
+        auto c = static_cast<unsigned char>(text[text.size() - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        bool cut = utf8LeadLength(c) > static_cast<int>(back);
+        return cut ? text.substr(0, text.size() - back) : text;
+    }
+    return text;
+}
+
+// The longest start of valid UTF-8 text of at most max bytes that ends
+// between two characters.
+inline std::string_view utf8Prefix(std::string_view text, size_t max) {
+    if (text.size() <= max) return text;
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) end--;
+    return text.substr(0, end);
+}
+
 // The text as valid UTF-8, each character as the rule above reads it: what
 // leaves the layer for the desktop (titles, the clipboard) says what the
 // layer shows, and no invalid form can turn into a character it does not.

@@ -20,6 +20,7 @@ struct PasteCase {
     size_t chunk;  // bytes a write
     int pauseMs;   // between writes
     size_t atMost;
+    bool faces;  // "a", then four-byte characters: the limit falls inside one
 };
 
 class PasteTest : public testing::TestWithParam<PasteCase> {};
@@ -39,6 +40,11 @@ TEST_P(PasteTest, IsBoundedInBytesAndTime) {
     std::atomic<bool> done{false};
     std::thread writer([&] {
         std::string bytes(GetParam().chunk, 'x');
+        if (GetParam().faces) {
+            bytes = "a";
+            while (bytes.size() < GetParam().chunk) bytes += "\xF0\x9F\x98\x80";
+            bytes.resize(GetParam().chunk);
+        }
         while (!done) {
             int fd = p.fc.with([](fake::FakeCompositor &c) {
                 if (c.receivedFds.empty()) return -1;
@@ -70,11 +76,17 @@ TEST_P(PasteTest, IsBoundedInBytesAndTime) {
     EXPECT_FALSE(text.empty());
     EXPECT_LE(text.size(), GetParam().atMost);
     EXPECT_LT(took.count(), 1000);
+    if (GetParam().faces) {
+        std::string whole = "a";
+        while (whole.size() + 4 <= 64 * 1024) whole += "\xF0\x9F\x98\x80";
+        EXPECT_TRUE(text == whole) << "the paste does not end on the last whole character";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PasteTest,
-                         testing::Values(PasteCase{"Endless", 65536, 0, 64 * 1024},
-                                         PasteCase{"Trickling", 1, 20, 64}),
+                         testing::Values(PasteCase{"Endless", 65536, 0, 64 * 1024, false},
+                                         PasteCase{"Trickling", 1, 20, 64, false},
+                                         PasteCase{"CutInsideACharacter", 65536, 0, 64 * 1024, true}),
                          [](const testing::TestParamInfo<PasteCase> &info) {
                              return std::string(info.param.name);
                          });

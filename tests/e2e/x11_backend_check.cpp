@@ -25,10 +25,12 @@ constexpr display::EventKind kFocusOut = display::EventKind::FocusOut;
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -965,6 +967,104 @@ TEST(Clipboard, TextGoesBetweenTwoConnections) {
     EXPECT_LT(waited, 1000u);
     XDestroyWindow(xdpy, owner);
     XSync(xdpy, False);
+}
+
+// A clipboard owner that answers with a property of 16 MiB (a letter, then
+// four-byte characters, so the limit falls inside one): the paste takes
+// the first 64 KiB and no more, cut before that character, in its usual
+// time; Xlib never holds the rest; and the rest leaves the server.
+TEST(Clipboard, AHugeAnswerIsCutAtTheLimit) {
+    const std::string face = "\xF0\x9F\x98\x80";
+    int ready[2], done[2], deleted[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    ASSERT_EQ(pipe(deleted), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        close(done[1]);
+        close(deleted[0]);
+        Display *d = XOpenDisplay(nullptr);
+        if (!d) _exit(2);
+        Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+        Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+        XSetSelectionOwner(d, clipboard, w, CurrentTime);
+        if (XGetSelectionOwner(d, clipboard) != w) _exit(3);
+        std::string huge = "a";
+        while (huge.size() < (16u << 20)) huge += face;
+        if (write(ready[1], "r", 1) != 1) _exit(4);
+        Window requestor = None;
+        Atom property = None;
+        for (;;) {
+            while (XPending(d)) {
+                XEvent ev;
+                XNextEvent(d, &ev);
+                if (ev.type == SelectionRequest && ev.xselectionrequest.target == utf8) {
+                    const XSelectionRequestEvent &r = ev.xselectionrequest;
+                    requestor = r.requestor;
+                    property = r.property;
+                    XSelectInput(d, requestor, PropertyChangeMask);
+                    const size_t slice = 4u << 20;  // well within a big request
+                    for (size_t at = 0; at < huge.size(); at += slice)
+                        XChangeProperty(d, requestor, property, utf8, 8,
+                                        at ? PropModeAppend : PropModeReplace,
+                                        (const unsigned char *)huge.data() + at,
+                                        (int)std::min(slice, huge.size() - at));
+                    XSelectionEvent reply{};
+                    reply.type = SelectionNotify;
+                    reply.requestor = requestor;
+                    reply.selection = r.selection;
+                    reply.target = r.target;
+                    reply.property = property;
+                    reply.time = r.time;
+                    XSendEvent(d, requestor, False, NoEventMask, (XEvent *)&reply);
+                    XFlush(d);
+                } else if (ev.type == PropertyNotify && ev.xproperty.window == requestor &&
+                           ev.xproperty.atom == property && ev.xproperty.state == PropertyDelete) {
+                    if (write(deleted[1], "d", 1) != 1) _exit(5);
+                }
+            }
+            pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {done[0], POLLIN, 0}};
+            poll(fds, 2, -1);
+            if (fds[1].revents) _exit(0);
+        }
+    }
+    close(ready[1]);
+    close(done[0]);
+    close(deleted[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    uint32_t t0 = b->now();
+    std::string text = b->clipboardText();
+    uint32_t waited = b->now() - t0;
+    getrusage(RUSAGE_SELF, &after);
+
+    std::string expected = "a";
+    while (expected.size() + face.size() <= display::kMaxPaste) expected += face;
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected) << "the paste is not the owner's text cut before the limit";
+    EXPECT_LT(waited, 1000u);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "KiB more at the peak";
+    // The backend's requests go out as it waits for events.
+    pollfd fd{deleted[0], POLLIN, 0};
+    Event ignored;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (poll(&fd, 1, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        b->nextEvent(ignored, 10);
+    EXPECT_EQ(poll(&fd, 1, 0), 1) << "the rest of the property stays in the server";
+
+    close(done[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(ready[0]);
+    close(deleted[0]);
 }
 
 // The socket of the connection just opened: the newest socket we hold.

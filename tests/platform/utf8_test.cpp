@@ -111,4 +111,30 @@ TEST(Utf8, TheCountEndsASequence) {
     EXPECT_EQ(kernel::utf8Sanitise(std::string_view("\xE2\x82\xAC", 2)), "\xC3\xA2\xC2\x82");
 }
 
+// A text read up to a limit: the character the limit cuts goes whole, the
+// characters before it stay, and a limit between characters cuts nothing.
+TEST(Utf8, CutAtALimitEndsWithAWholeCharacter) {
+    const std::string euro = "\xE2\x82\xAC", face = "\xF0\x9F\x98\x80";
+    struct Case {
+        std::string text, withoutCutEnd;
+    } cases[] = {
+        {"ab", "ab"},
+        {"", ""},
+        {"a" + euro, "a" + euro},
+        {"a" + euro.substr(0, 1), "a"},
+        {"a" + euro.substr(0, 2), "a"},
+        {euro + face.substr(0, 3), euro},
+        {"a\xC3", "a"},
+        {"a\xC3\xA9", "a\xC3\xA9"},
+        {"a\x80\x80\x80", "a\x80\x80\x80"},  // no lead byte: invalid, left to the sanitiser
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(kernel::utf8WithoutCutEnd(c.text), c.withoutCutEnd) << c.text;
+
+    const std::string text = "a" + euro + face;  // bytes 1-3 and 4-7
+    size_t expected[] = {0, 1, 1, 1, 4, 4, 4, 4, 8, 8};
+    for (size_t max = 0; max < std::size(expected); max++)
+        EXPECT_EQ(kernel::utf8Prefix(text, max), text.substr(0, expected[max])) << max;
+}
+
 }  // namespace
