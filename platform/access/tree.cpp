@@ -458,18 +458,10 @@ bool hasAction(const Node &node) { return node.kind == Node::Window && roleOf(no
 
 std::string keyBindingOf(const Node &node) {
     if (!hasAction(node)) return "";
-    std::string text = windowText(node.hwnd);
-    for (size_t i = 0; i + 1 < text.size(); i++) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            i++;
-            continue;
-        }
-        char c = text[i + 1];
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-        return "<Alt>" + toUtf8(std::string(1, c));
-    }
-    return "";
+    char c = gdi::mnemonicByte(windowText(node.hwnd).c_str());
+    if (!c) return "";
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    return "<Alt>" + toUtf8(std::string(1, c));
 }
 
 bool valueOf(const Node &node, int &min, int &max, int &pos) {

@@ -48,6 +48,9 @@ public:
 // Text with "&x" mnemonics: the "&" is not drawn and the next character is
 // underlined; "&&" is one literal "&".
 std::string stripMnemonic(const char *text);
+// The byte after the first single "&" (0 when there is none): the key that
+// picks a button, a dialog's control or a menu item.
+char mnemonicByte(const char *text);
 int measureMnemonic(Font &font, const char *text);
 void drawMnemonic(Font &font, Surface &surface, int x, int y, const char *text, uint32_t color,
                   const Box &clip, bool underline = true);

@@ -48,6 +48,15 @@ Shown parse(const char *text) {
 
 std::string stripMnemonic(const char *text) { return parse(text).text; }
 
+char mnemonicByte(const char *text) {
+    for (const char *p = text; p && *p; p++) {
+        if (*p != '&') continue;
+        if (p[1] != '&') return p[1];
+        p++;
+    }
+    return 0;
+}
+
 int measureMnemonic(Font &font, const char *text) {
     std::string shown = parse(text).text;
     return font.measure(shown.data(), static_cast<int>(shown.size()));

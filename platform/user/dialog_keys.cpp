@@ -3,6 +3,7 @@
 // loop before a key reaches its control; and the default push button look
 // that follows the focus.
 #include "dialog.h"
+#include "gdi/font.h"
 
 namespace dialog {
 namespace {
@@ -96,16 +97,8 @@ void arrow(Dialog &d, int at, bool previous) {
 unsigned mnemonicOf(HWND hwnd) {
     char text[256];
     GetWindowText(hwnd, text, sizeof text);
-    for (const char *p = text; *p; p++) {
-        if (*p != '&') continue;
-        if (p[1] == '&') {
-            p++;
-            continue;
-        }
-        char c = p[1];
-        return (c >= 'a' && c <= 'z') ? (unsigned)(c - 'a' + 'A') : (unsigned char)c;
-    }
-    return 0;
+    char c = gdi::mnemonicByte(text);
+    return (c >= 'a' && c <= 'z') ? (unsigned)(c - 'a' + 'A') : (unsigned char)c;
 }
 
 // From the control after the focused one, wrapping: a static hands the

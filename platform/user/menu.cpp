@@ -102,16 +102,8 @@ struct Popup {
 Popup popup;
 
 int mnemonicOf(const std::string &text) {
-    for (size_t i = 0; i + 1 < text.size(); i++) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            i++;
-            continue;
-        }
-        char c = text[i + 1];
-        return c >= 'a' && c <= 'z' ? c - 32 : c;
-    }
-    return 0;
+    char c = gdi::mnemonicByte(text.c_str());
+    return c >= 'a' && c <= 'z' ? c - 32 : c;
 }
 
 void layout(int &width, int &height) {
