@@ -1,5 +1,5 @@
 // Xft.dpi from the resource text (see x11_resources.h).  Each line is
-// "specification: value"; a specification is components joined by "."
+// "name: value"; a name is components joined by "."
 // (tight) or "*" (loose, any number of levels between).  Of the lines that
 // match, the one the resource manager would pick wins: level by level, an
 // entry that names the level beats one that skips it, the name beats the
@@ -37,19 +37,19 @@ int quality(std::string_view text, const Level &level) {
     return text == "?" ? 0 : -1;
 }
 
-std::vector<Component> components(std::string_view spec) {
+std::vector<Component> components(std::string_view name) {
     std::vector<Component> out;
     bool loose = false;
     size_t at = 0;
-    while (at < spec.size()) {
-        if (spec[at] == '.' || spec[at] == '*') {
-            loose = loose || spec[at] == '*';
+    while (at < name.size()) {
+        if (name[at] == '.' || name[at] == '*') {
+            loose = loose || name[at] == '*';
             at++;
             continue;
         }
-        size_t end = spec.find_first_of(".*", at);
-        if (end == std::string_view::npos) end = spec.size();
-        out.push_back({loose, spec.substr(at, end - at)});
+        size_t end = name.find_first_of(".*", at);
+        if (end == std::string_view::npos) end = name.size();
+        out.push_back({loose, name.substr(at, end - at)});
         loose = false;
         at = end;
     }
