@@ -152,6 +152,14 @@ open_associate() {
   wait_window Associate
 }
 
+# open_help ID [KEY]: the same for Help, printing the help window's id.
+open_help() {
+  send_keys "$1" "${2:-alt+space}"
+  wait_popup "$1" >/dev/null
+  send_keys "$1" h
+  wait_window "forkopen -- Help"
+}
+
 # root_children: prints how many windows the root has, a window manager's menus among them.
 root_children() {
   xwininfo -root -children | grep -c '^ *0x'

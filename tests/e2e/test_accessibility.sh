@@ -55,10 +55,7 @@ wait "$pid" 2>/dev/null || true
 forkopen &
 pid=$!
 id=$(wait_window forkopen)
-send_keys "$id" alt+space
-wait_popup "$id" >/dev/null
-send_keys "$id" h
-help=$(wait_window "forkopen -- Help")
+help=$(open_help "$id")
 /usr/bin/python3 "$check" help "$help" >/dev/null
 kill "$pid"
 wait "$pid" 2>/dev/null || true

@@ -9,10 +9,7 @@ use_profile
 forkopen &
 pid=$!
 id=$(wait_window forkopen)
-send_keys "$id" alt+space
-wait_popup "$id" >/dev/null
-send_keys "$id" h
-help=$(wait_window "forkopen -- Help")
+help=$(open_help "$id")
 read -r x y w h < <(window_geometry "$help")
 [[ "$x $y $w $h" == "100 150 600 300" ]] || fail "help window at $x $y ${w}x$h"
 # What it shows before and after scrolling: the first paint settled, then

@@ -38,10 +38,7 @@ pid=$!
 id=$(wait_window forkopen)
 
 # Help: one notch down over its text, then one back up.
-send_keys "$id" F10
-wait_popup "$id" >/dev/null
-send_keys "$id" h
-help=$(wait_window "forkopen -- Help")
+help=$(open_help "$id" F10)
 read -r x y w h < <(window_geometry "$help")
 top=$(settled help-top "$x" "$y" "$w" "$h")
 # (Not the screen's centre, where the pointer starts: --sync would wait
