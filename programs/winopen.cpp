@@ -87,6 +87,13 @@ std::string associationOf(const std::string &suffix) {
 
 bool blank(const std::string &text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
+// We never show a window when the start succeeds: the launch that started
+// us ends here.
+int started() {
+    startup::endLaunch();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -108,7 +115,7 @@ int main(int argc, char **argv) {
     std::string command = associationOf(suffix);
     if (!blank(command) && shell::mustNotRun(file)) {
         std::string why;
-        if (shell::openWithPreviousDefault(file, why)) return 0;
+        if (shell::openWithPreviousDefault(file, why)) return started();
         complain(why.empty() ? "\"" + file + "\" is a program the desktop runs; it was not started with the command for \"." +
                                    suffix + "\" files in WIN.INI [Extensions]."
                              : why);
@@ -116,7 +123,7 @@ int main(int argc, char **argv) {
     }
     if (blank(command)) {
         std::string why;
-        if (shell::openWithPreviousDefault(file, why)) return 0;
+        if (shell::openWithPreviousDefault(file, why)) return started();
         if (!why.empty()) {
             complain(why);
             return 1;
@@ -138,5 +145,5 @@ int main(int argc, char **argv) {
                  program + "\".");
         return 1;
     }
-    return 0;
+    return started();
 }

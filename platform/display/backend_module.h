@@ -16,7 +16,7 @@ extern "C" {
 
 /* Raised whenever the table or a structure below changes: a module of
  * another build is refused rather than called with the wrong shapes. */
-#define FORKOPEN_BACKEND_MODULE_VERSION 1
+#define FORKOPEN_BACKEND_MODULE_VERSION 2
 
 /* display::Event, field for field; kind, role and cursor are the values of
  * display's enumerations. */
@@ -71,6 +71,11 @@ struct forkopen_backend_table {
     /* The clipboard's text, the module's until its next call. */
     const char *(*clipboard_text)(struct forkopen_backend *b, size_t *length);
     void (*set_clipboard_text)(struct forkopen_backend *b, const char *text, size_t length);
+    /* A fresh activation token for a program about to be started, from the
+     * latest input, with the program's app ID (may be empty); empty when
+     * there is none.  The module's until its next call. */
+    const char *(*launch_token)(struct forkopen_backend *b, const char *app_id, size_t app_id_length,
+                                size_t *length);
 };
 
 /* The module's one entry, forkopen_open_wayland: the backend and its

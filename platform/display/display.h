@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/launch.h"
+
 namespace display {
 
 using NativeId = uint32_t;  // 0 is none
@@ -60,6 +62,13 @@ struct Monitor {
 };
 
 enum class Cursor { Arrow, Wait, IBeam };
+
+// The focus handed to a program we start: an X startup ID, a Wayland
+// activation token; empty where there is none.
+struct HandOff {
+    std::string startupId;
+    std::string activationToken;
+};
 
 // How a window manager is to treat a window.  A menu is the layer's own,
 // short-lived and placed by it: no window manager touches it.  An owned
@@ -124,6 +133,17 @@ public:
     // the backend cannot, and the caller must wait in short slices.
     virtual bool wakeOn(int fd) { (void)fd; return false; }
     virtual uint32_t now() = 0;
+
+    // Made for a program about to be started, from the latest key or click
+    // on our windows, which earned it the focus.  Nothing where the window
+    // system has no hand-off or no input came.
+    virtual HandOff handOff(const kernel::Launch &launch) { (void)launch; return {}; }
+    // The program could not be started after all: what handOff announced
+    // for it is ended.
+    virtual void handOffFailed(const HandOff &handOff) { (void)handOff; }
+    // The launch that started us is over without a window of ours (the
+    // opener started its program directly): the launcher is told.
+    virtual void endLaunch() {}
 
     // What another program put on the clipboard comes from outside: its
     // owner may offer any amount, and a paste longer than any edit control

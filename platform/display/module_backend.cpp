@@ -78,6 +78,11 @@ public:
     void setClipboardText(const std::string &text) override {
         t_.set_clipboard_text(b_, text.data(), text.size());
     }
+    HandOff handOff(const kernel::Launch &launch) override {
+        size_t length = 0;
+        const char *token = t_.launch_token(b_, launch.appId.data(), launch.appId.size(), &length);
+        return {"", token ? std::string(token, length) : std::string()};
+    }
 
 private:
     const forkopen_backend_table t_;

@@ -140,6 +140,12 @@ public:
     uint32_t now() override { return monotonicMs(); }
     std::string clipboardText() override;
     void setClipboardText(const std::string &text) override;
+    // A fresh activation token for a program we start, from the latest
+    // key or click (wayland_activation.cpp); empty when the compositor has
+    // no activation or gave none in time.  appId is the program's desktop
+    // entry's, where it has one.
+    std::string launchToken(const std::string &appId);
+    HandOff handOff(const kernel::Launch &launch) override { return {"", launchToken(launch.appId)}; }
 
     // What the listeners call.
     void global(wl_registry *registry, uint32_t name, const char *interface, uint32_t version);

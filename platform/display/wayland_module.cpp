@@ -14,10 +14,12 @@ namespace display::wayland {
 namespace {
 
 // The module's backend as the table sees it, with the clipboard's text
-// kept until the next call so that the pointer handed out stays good.
+// and the launch's token kept until the next call so that the pointer
+// handed out stays good.
 struct ModuleBackend {
     WaylandBackend backend;
     std::string clipboard;
+    std::string token;
     explicit ModuleBackend(wl_display *dpy) : backend(dpy) {}
 };
 
@@ -79,6 +81,12 @@ const forkopen_backend_table table = {
     },
     [](forkopen_backend *b, const char *text, size_t length) {
         of(b).setClipboardText(std::string(text, length));
+    },
+    [](forkopen_backend *b, const char *appId, size_t appIdLength, size_t *length) {
+        auto *m = reinterpret_cast<ModuleBackend *>(b);
+        m->token = m->backend.launchToken(std::string(appId, appIdLength));
+        *length = m->token.size();
+        return m->token.c_str();
     },
 };
 

@@ -82,6 +82,9 @@ public:
     uint32_t now() override { return monotonicMs(); }
     std::string clipboardText() override;
     void setClipboardText(const std::string &text) override;
+    HandOff handOff(const kernel::Launch &launch) override;
+    void handOffFailed(const HandOff &handOff) override;
+    void endLaunch() override { endStartup(); }
 
 private:
     NativeWindow *find(NativeId id);
@@ -134,7 +137,9 @@ private:
     void takeStartupId();
     void markOwner(Window xid);
     void endStartup();
+    void sendStartupMessage(std::string message);
     std::string startupId_;  // of the launch that started us, until it is ended
+    Time inputTime_ = 0;     // the server's time of the latest key or button press
     Window helper_ = 0;  // owns our selection and receives the ones we ask for
     ::Cursor cursors_[3] = {};
     bool ownsClipboard_ = false;

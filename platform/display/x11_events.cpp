@@ -110,6 +110,10 @@ void X11Backend::translate(XEvent &xev) {
     if (!w) return;
     NativeId id = (NativeId)w->xid;
     Event e;
+    // A program started for this press gets the focus it earned as of
+    // its time (handOff).
+    if (xev.type == KeyPress) inputTime_ = xev.xkey.time;
+    if (xev.type == ButtonPress) inputTime_ = xev.xbutton.time;
     switch (xev.type) {
     case KeyPress:
     case KeyRelease: translateKey(*w, xev.xkey); break;

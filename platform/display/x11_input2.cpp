@@ -138,6 +138,7 @@ void X11Backend::translateInput2(XEvent &xev) {
             }
             translatePointer(*w, MotionNotify, 0, e);
         } else if (!isCopy(*input2_, d)) {
+            if (d.evtype == XI_ButtonPress) inputTime_ = d.time;
             translatePointer(*w, d.evtype == XI_ButtonPress ? ButtonPress : ButtonRelease, (unsigned)d.detail, e);
         }
     }

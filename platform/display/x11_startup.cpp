@@ -3,12 +3,16 @@
 // focus-stealing prevention gives the focus only to a window that carries
 // the launch's time.  So our first window carries the id and the time
 // before it is mapped, and once it is shown we send the "remove" message
-// that tells the launcher we are up.
+// that tells the launcher we are up.  We are a launcher too: a program we
+// start whose entry asks for it gets an id of its own, with the time of
+// the key or click that chose it, announced before it starts.
 #include "display/x11_backend.h"
+#include "display/x11_startup_message.h"
 
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -25,16 +29,11 @@ bool timeOf(const std::string &id, unsigned long &time) {
     return end && *end == '\0';
 }
 
-// A value of the message, quoted when it holds a blank, a quote or a
-// backslash.
-std::string quoted(const std::string &value) {
-    if (value.find_first_of(" \"\\") == std::string::npos) return value;
-    std::string out = "\"";
-    for (char c : value) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
+std::string hostName() {
+    char host[HOST_NAME_MAX + 1] = "";
+    if (gethostname(host, sizeof host) != 0) return "";
+    host[HOST_NAME_MAX] = '\0';
+    return host;
 }
 
 }  // namespace
@@ -53,12 +52,10 @@ void X11Backend::markOwner(Window xid) {
     long pid = (long)getpid();
     XChangeProperty(dpy_, xid, atoms_.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     (unsigned char *)&pid, 1);
-    char host[HOST_NAME_MAX + 1] = "";
-    if (gethostname(host, sizeof host) == 0) {
-        host[HOST_NAME_MAX] = '\0';
+    std::string host = hostName();
+    if (!host.empty())
         XChangeProperty(dpy_, xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                        (unsigned char *)host, (int)std::strlen(host));
-    }
+                        (const unsigned char *)host.data(), (int)host.size());
     if (startupId_.empty()) return;
     XChangeProperty(dpy_, xid, atoms_.netStartupId, atoms_.utf8, 8, PropModeReplace,
                     (const unsigned char *)startupId_.data(), (int)startupId_.size());
@@ -70,12 +67,10 @@ void X11Backend::markOwner(Window xid) {
     }
 }
 
-// The message goes to the root in pieces of 20 bytes, the first as
+// A message goes to the root in pieces of 20 bytes, the first as
 // _NET_STARTUP_INFO_BEGIN and the rest as _NET_STARTUP_INFO, the text
 // ended by its zero.
-void X11Backend::endStartup() {
-    if (startupId_.empty()) return;
-    std::string message = "remove: ID=" + quoted(startupId_);
+void X11Backend::sendStartupMessage(std::string message) {
     message.push_back('\0');
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -88,8 +83,29 @@ void X11Backend::endStartup() {
         std::memcpy(ev.xclient.data.b, message.data() + at, std::min<size_t>(20, message.size() - at));
         XSendEvent(dpy_, root_, False, PropertyChangeMask, &ev);
     }
-    startupId_.clear();
     XFlush(dpy_);
+}
+
+void X11Backend::endStartup() {
+    if (startupId_.empty()) return;
+    sendStartupMessage(removeMessage(startupId_));
+    startupId_.clear();
+}
+
+// Only a program whose entry says StartupNotify=true ends its launch: for
+// any other the launcher's busy pointer would spin until it timed out.
+// Without a key or click of the user's there is no time to give.
+HandOff X11Backend::handOff(const kernel::Launch &launch) {
+    if (!launch.startupNotify || !inputTime_) return {};
+    static unsigned launches = 0;
+    std::string id = startupId(program_invocation_short_name, (long)getpid(), hostName(), launch.bin,
+                               ++launches, inputTime_);
+    sendStartupMessage(newMessage(id, screen_, launch));
+    return {id, ""};
+}
+
+void X11Backend::handOffFailed(const HandOff &handOff) {
+    if (!handOff.startupId.empty()) sendStartupMessage(removeMessage(handOff.startupId));
 }
 
 }  // namespace display::x11

@@ -21,6 +21,7 @@ constexpr WORD kStarted = 33;
 const char kBlanks[] = " \t";
 
 std::vector<std::string> started;
+const HandOff *focusHandOff = nullptr;
 
 // The results below 33, chosen from the reason as the platform's codes say:
 //   2  the program was not found
@@ -91,34 +92,42 @@ WORD startProgram(std::vector<std::string> words, std::string &why) {
     const WORD refused = errorCode(ENOENT);
     if (words.empty()) return refused;
     const Applications *desktop = applications();
-    std::string folder;
+    ApplicationStart start;
     bool application = desktop && isDesktopId(words[0]);
     if (application) {
-        ApplicationStart start;
         if (!desktop->start(words[0], words.size() > 1 ? words[1] : "", start, why)) return refused;
-        if (start.terminal && !inTerminal(start.argv, why)) return refused;
         words = std::move(start.argv);
-        folder = std::move(start.folder);
     }
     std::string file, spelling;
     if (int reason = findProgram(words[0], file, spelling)) return errorCode(reason);
     words[0] = spelling;
+    start.launch.bin = spelling;
     // A program found on PATH whose own entry asks for a terminal (vim)
     // gets one, as it would from the desktop's menu.
-    if (!application && desktop && spelling.find('/') == std::string::npos && desktop->inTerminal(spelling)) {
+    if (!application && desktop && spelling.find('/') == std::string::npos)
+        desktop->ownEntry(spelling, start);
+    if (start.terminal) {
         if (!inTerminal(words, why)) return refused;
         if (int reason = findProgram(words[0], file, spelling)) return errorCode(reason);
     }
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    int error = spawnDetached(file, argv.data(), folder);
-    if (error != 0) return errorCode(error);
+    const HandOff *focus = handOff();
+    std::vector<std::string> handedOn = focus ? focus->begin(start.launch) : std::vector<std::string>();
+    int error = spawnDetached(file, argv.data(), start.folder, handedOn);
+    if (error != 0) {
+        if (focus) focus->failed();
+        return errorCode(error);
+    }
     std::string record = file;
     for (size_t i = 1; i < words.size(); i++) record += " " + words[i];
     started.push_back(record);
     return kStarted;
 }
+
+void installHandOff(const HandOff *hook) { focusHandOff = hook; }
+const HandOff *handOff() { return focusHandOff; }
 
 const std::vector<std::string> &startedPrograms() { return started; }
 void forgetStartedPrograms() { started.clear(); }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/launch.h"
+
 namespace kernel {
 
 // The words of WinExec's "PROGRAM FILENAME": the program, up to the first
@@ -50,9 +52,12 @@ WORD startProgram(std::vector<std::string> words, std::string &why);
 // The one step that makes a process: starts the program file (a path) on
 // its own: its own session, standard input from /dev/null, no descriptor
 // of ours but standard output and error, never our zombie; in the folder
-// when one is given, else in ours.  0 or the exec's errno.  The fuzz
-// targets of launching link a recording one in its place.
-int spawnDetached(const std::string &file, char *const argv[], const std::string &folder = "");
+// when one is given, else in ours; with our environment less the hand-off
+// we were given, and with handedOn ("NAME=value", its own) added.  0 or
+// the exec's errno.  The fuzz targets of launching link a recording one in
+// its place.
+int spawnDetached(const std::string &file, char *const argv[], const std::string &folder = "",
+                  const std::vector<std::string> &handedOn = {});
 
 // What the desktop knows of its installed applications, which the shell
 // answers once it is installed (shell::installApplications).  Without it
@@ -61,6 +66,7 @@ struct ApplicationStart {
     std::vector<std::string> argv;  // argv[0] found as findProgram finds a program
     std::string folder;             // empty: ours
     bool terminal = false;          // run in the user's terminal
+    Launch launch;                  // what the entry says for the hand-off
 };
 struct Applications {
     // The start of the application whose desktop-file ID this is (a name
@@ -68,9 +74,10 @@ struct Applications {
     // not installed, is hidden or cannot be started.
     bool (*start)(const std::string &id, const std::string &file, ApplicationStart &start,
                   std::string &why);
-    // Whether a plain program's own entry (vim's vim.desktop) says it
-    // runs in a terminal: one lookup by ID.
-    bool (*inTerminal)(const std::string &program);
+    // A plain program's own entry (vim's vim.desktop), one lookup by ID:
+    // whether it runs in a terminal, and its launch filled in; false, with
+    // start untouched, when it has none.
+    bool (*ownEntry)(const std::string &program, ApplicationStart &start);
     // The application's Name in the user's language; empty when the ID
     // names no installed application.
     std::string (*title)(const std::string &id);

@@ -62,12 +62,14 @@ struct SpawnSetup {
 
 // Our environment less the hand-off we were given: an activation token or
 // startup ID is the launcher's own, and a program that used it would take
-// the focus for a launch that is not its own, or end ours.
-std::vector<char *> handedOnEnvironment() {
+// the focus for a launch that is not its own, or end ours.  The program's
+// own hand-off goes in its place.
+std::vector<char *> handedOnEnvironment(const std::vector<std::string> &handedOn) {
     std::vector<char *> env;
     for (char **e = environ; *e; e++)
         if (std::strncmp(*e, "XDG_ACTIVATION_TOKEN=", 21) != 0 && std::strncmp(*e, "DESKTOP_STARTUP_ID=", 19) != 0)
             env.push_back(*e);
+    for (const std::string &variable : handedOn) env.push_back(const_cast<char *>(variable.c_str()));
     env.push_back(nullptr);
     return env;
 }
@@ -99,9 +101,11 @@ std::vector<char *> handedOnEnvironment() {
 // launch.  It only closes a descriptor, spawns (posix_spawn allocates
 // nothing on the heap), writes four bytes and exits, and never returns
 // from here.
-int spawnDetached(const std::string &file, char *const argv[], const std::string &folder) {
-    SpawnSetup setup(folder);  // made here: the intermediate must not allocate
-    std::vector<char *> env = handedOnEnvironment();
+int spawnDetached(const std::string &file, char *const argv[], const std::string &folder,
+                  const std::vector<std::string> &handedOn) {
+    // Made here, the environment too: the intermediate must not allocate.
+    SpawnSetup setup(folder);
+    std::vector<char *> env = handedOnEnvironment(handedOn);
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return errno;
     pid_t intermediate = vfork();

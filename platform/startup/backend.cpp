@@ -24,4 +24,11 @@ std::unique_ptr<display::Backend> openBackend(std::string &error) {
     return nullptr;
 }
 
+void endLaunch() {
+    const char *id = getenv("DESKTOP_STARTUP_ID");
+    if (!id || !*id) return;
+    std::string error;
+    if (std::unique_ptr<display::Backend> backend = openBackend(error)) backend->endLaunch();
+}
+
 }  // namespace startup

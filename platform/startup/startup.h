@@ -24,4 +24,10 @@ HINSTANCE start(std::unique_ptr<display::Backend> backend, const RESOURCEDIR &di
 // wayland forces either.  Null, with the reason, when there is none.
 std::unique_ptr<display::Backend> openBackend(std::string &error);
 
+// A program that was launched with a startup ID (DESKTOP_STARTUP_ID) and
+// started a program without ever showing a window of its own: its launch
+// is over, and the launcher is told (X11's "remove" message), or its busy
+// pointer would spin until it timed out.  Nothing without an ID.
+void endLaunch();
+
 }  // namespace startup

@@ -22,7 +22,8 @@ inline Spawn spawn;
 
 }  // namespace fuzz
 
-int kernel::spawnDetached(const std::string &file, char *const argv[], const std::string &) {
+int kernel::spawnDetached(const std::string &file, char *const argv[], const std::string &,
+                          const std::vector<std::string> &) {
     fuzz::spawn.called = true;
     fuzz::spawn.file = file;
     fuzz::spawn.argv.clear();

@@ -54,6 +54,17 @@ std::string absolute(const std::string &file) {
     return path;
 }
 
+// What a launcher tells the desktop of the start (the startup
+// notification's fields, the activation's app ID); its bin is the
+// program's own, found when it starts.
+void describe(const KeyFile &entry, const std::string &id, kernel::Launch &launch) {
+    launch.name = localizedValue(entry, "Name");
+    launch.icon = plainValue(entry, "Icon");
+    launch.wmClass = plainValue(entry, "StartupWMClass");
+    launch.appId = id.substr(0, id.size() - (sizeof ".desktop" - 1));
+    launch.startupNotify = isTrue(entry, "StartupNotify");
+}
+
 bool start(const std::string &id, const std::string &file, kernel::ApplicationStart &start, std::string &why) {
     std::string path;
     std::optional<KeyFile> entry = findEntry(id, path, why);
@@ -72,13 +83,17 @@ bool start(const std::string &id, const std::string &file, kernel::ApplicationSt
     if (start.argv.empty()) return false;
     start.folder = plainValue(*entry, "Path");
     start.terminal = isTrue(*entry, "Terminal");
+    describe(*entry, id, start.launch);
     return true;
 }
 
-bool inTerminal(const std::string &program) {
-    std::string path, why;
-    std::optional<KeyFile> entry = findEntry(program + ".desktop", path, why);
-    return entry && isTrue(*entry, "Terminal");
+bool ownEntry(const std::string &program, kernel::ApplicationStart &start) {
+    std::string path, why, id = program + ".desktop";
+    std::optional<KeyFile> entry = findEntry(id, path, why);
+    if (!entry) return false;
+    start.terminal = isTrue(*entry, "Terminal");
+    describe(*entry, id, start.launch);
+    return true;
 }
 
 std::string title(const std::string &id) {
@@ -87,7 +102,7 @@ std::string title(const std::string &id) {
     return entry ? localizedValue(*entry, "Name") : "";
 }
 
-const kernel::Applications kApplications = {start, inTerminal, title};
+const kernel::Applications kApplications = {start, ownEntry, title};
 
 }  // namespace
 
