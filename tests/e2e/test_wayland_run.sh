@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The native Wayland backend under a headless sway, the typical run: on
 # Wayland of its own accord with no X server to fall back on, floated in
-# the middle, a letter starts the program with the file (the launcher's
-# activation token is the chooser's alone), and Escape starts none.
+# the middle, a letter starts the program with the file and an activation
+# token of its own (the launcher's is the chooser's alone), and Escape
+# starts none.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -25,7 +26,9 @@ ended "$pid"
 wait_file "$E2E_TMP/beta.args" || fail "beta was not started"
 [[ $(cat "$E2E_TMP/beta.args") == $'D:\\DOCS\\LETTER.DOC\n--end--' ]] ||
   fail "beta got [$(cat "$E2E_TMP/beta.args")]"
-wait_file "$E2E_TMP/beta.env" && [[ $(cat "$E2E_TMP/beta.env") == "token none none" ]] ||
+wait_file "$E2E_TMP/beta.env" || fail "beta wrote no environment"
+read -r _ token startup_id <"$E2E_TMP/beta.env"
+[[ $token != none && $token != from-the-launcher && $startup_id == none ]] ||
   fail "beta was handed $(cat "$E2E_TMP/beta.env")"
 rm -f "$E2E_TMP"/*.args
 
