@@ -146,6 +146,72 @@ TEST_F(Applications, NoTerminalIsAFailedStart) {
     EXPECT_NE(said.find("vim runs in a terminal, and none was found"), std::string::npos) << said;
 }
 
+// The hand-off of the focus: each start is described to the window system
+// by what its entry says, and what the window system gives goes into the
+// program's environment in place of ours; a start that fails takes back
+// what was announced for it.
+struct HandOffRecord {
+    std::vector<kernel::Launch> begun;
+    int failed = 0;
+} handOffs;
+
+const kernel::HandOff kRecordingHandOff = {
+    [](const kernel::Launch &launch) {
+        handOffs.begun.push_back(launch);
+        return std::vector<std::string>{"DESKTOP_STARTUP_ID=ours-" + launch.bin + "_TIME7"};
+    },
+    [] { handOffs.failed++; },
+};
+
+struct LaunchCase {
+    std::string program;
+    kernel::Launch launch;
+};
+
+TEST_F(Applications, EachStartIsDescribedByItsEntryAndHandedItsOwnFocus) {
+    dir.addRecorder("x-terminal-emulator");
+    entry("sys", "notes.desktop",
+          "Name=Notes\nName[de]=Notizen\nIcon=notes\nStartupWMClass=Notes\nStartupNotify=true\nExec=notepad %f\n");
+    entry("sys", "moved.desktop", "Name=Moved\nStartupNotify=true\nPath=" + root + "/gone\nExec=notepad %f\n");
+    setenv("LANG", "de_DE.UTF-8", 1);
+    setenv("DESKTOP_STARTUP_ID", "the-launchers-id_TIME1", 1);
+    kernel::installHandOff(&kRecordingHandOff);
+    const LaunchCase cases[] = {
+        {"notes.desktop", {"notepad", "Notizen", "notes", "Notes", "notes", true}},
+        {"editor.desktop", {"notepad", "Bearbeiter", "", "", "editor", false}},
+        // A plain program by its own entry; the terminal's name is not its.
+        {"vim", {"vim", "Vim", "", "", "vim", false}},
+        // One without an entry is only its program.
+        {"notepad", {"notepad", "", "", "", "", false}},
+    };
+    for (const LaunchCase &c : cases) {
+        SCOPED_TRACE(c.program);
+        handOffs = {};
+        for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("record.", 0) == 0) std::filesystem::remove(e.path());
+        ASSERT_EQ(WinExec((c.program + " /tmp/a.txt").c_str(), SW_SHOWNORMAL), 33);
+        ASSERT_EQ(handOffs.begun.size(), 1u);
+        const kernel::Launch &got = handOffs.begun[0];
+        EXPECT_EQ(got.bin, c.launch.bin);
+        EXPECT_EQ(got.name, c.launch.name);
+        EXPECT_EQ(got.icon, c.launch.icon);
+        EXPECT_EQ(got.wmClass, c.launch.wmClass);
+        EXPECT_EQ(got.appId, c.launch.appId);
+        EXPECT_EQ(got.startupNotify, c.launch.startupNotify);
+        EXPECT_EQ(handOffs.failed, 0);
+        std::vector<recorder::Record> runs = dir.waitFor(1);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].info["handoff"], "none ours-" + c.launch.bin + "_TIME7");
+    }
+    // Its folder is gone: announced, then taken back.
+    handOffs = {};
+    EXPECT_LE(WinExec("moved.desktop /tmp/a.txt", SW_SHOWNORMAL), 32);
+    EXPECT_EQ(handOffs.begun.size(), 1u);
+    EXPECT_EQ(handOffs.failed, 1);
+    kernel::installHandOff(nullptr);
+    unsetenv("DESKTOP_STARTUP_ID");
+}
+
 struct TitleCase {
     const char *program;
     std::vector<std::pair<const char *, const char *>> environment;

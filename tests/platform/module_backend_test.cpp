@@ -14,7 +14,7 @@ namespace {
 
 struct Module {
     std::vector<forkopen_monitor> monitors;
-    std::string clipboard, title;
+    std::string clipboard, title, appId, token;
     forkopen_event event{};
     bool closed = false;
 } module;
@@ -42,6 +42,11 @@ forkopen_backend_table table() {
     };
     t.set_title = [](forkopen_backend *, uint32_t, const char *title, size_t length) {
         module.title.assign(title, length);
+    };
+    t.launch_token = [](forkopen_backend *, const char *appId, size_t appIdLength, size_t *length) -> const char * {
+        module.appId.assign(appId, appIdLength);
+        *length = module.token.size();
+        return module.token.data();
     };
     return t;
 }
@@ -89,6 +94,14 @@ TEST(ModuleBackend, ManyMonitorsAndTextWithAZeroArriveWhole) {
         EXPECT_EQ(backend->clipboardText(), text);
         backend->setTitle(1, text);
         EXPECT_EQ(module.title, text);
+        // A launch's app ID goes in, its token comes out.
+        module.token = "token-1";
+        kernel::Launch launch;
+        launch.appId = "org.example.Viewer";
+        display::HandOff handOff = backend->handOff(launch);
+        EXPECT_EQ(module.appId, launch.appId);
+        EXPECT_EQ(handOff.activationToken, "token-1");
+        EXPECT_EQ(handOff.startupId, "");
         EXPECT_FALSE(module.closed);
     }
     EXPECT_TRUE(module.closed) << "the layer's backend gone, the module's is let go";
