@@ -22,6 +22,7 @@
 extern "C" {
 extern const wl_interface xdg_wm_base_interface;
 extern const wl_interface zxdg_output_manager_v1_interface;
+extern const wl_interface xdg_activation_v1_interface;
 }
 
 namespace fake {
@@ -42,6 +43,12 @@ enum : uint32_t {
     kXdgOutputLogicalSize = 1,  // zxdg_output_v1 events
     kXdgOutputDone = 2,
     kActivated = 4,           // xdg_toplevel's state
+    kGetActivationToken = 1,  // xdg_activation_v1
+    kTokenSetSerial = 0,      // xdg_activation_token_v1
+    kTokenSetAppId = 1,
+    kTokenSetSurface = 2,
+    kTokenCommit = 3,
+    kTokenDone = 0,           // its event
 };
 
 int dispatch(const void *, void *target, uint32_t opcode, const wl_message *message,
@@ -132,6 +139,7 @@ FakeCompositor::FakeCompositor(Setup setup) : setup_(std::move(setup)) {
     global(&xdg_wm_base_interface, 2);
     global(&wl_data_device_manager_interface, 3);
     global(&zxdg_output_manager_v1_interface, 1);
+    global(&xdg_activation_v1_interface, 1);
     seatGlobal_ = global(&wl_seat_interface, 5);
     for (size_t i = 0; i < setup_.outputs.size(); i++)
         outputGlobals_.push_back(global(&wl_output_interface, 2));
@@ -400,6 +408,20 @@ void FakeCompositor::request(wl_resource *r, const char *interface, uint32_t opc
         dataDevice = nullptr;
     } else if (i == "wl_data_offer" && opcode == 1) {
         receivedFds.push_back(args[1].h);
+    } else if (i == "xdg_activation_v1" && opcode == kGetActivationToken) {
+        tokens.push_back({created});
+    } else if (i == "xdg_activation_token_v1") {
+        auto t = std::find_if(tokens.begin(), tokens.end(), [r](const TokenRequest &q) { return q.resource == r; });
+        if (t == tokens.end()) return;
+        if (opcode == kTokenSetSerial) t->serial = args[0].u;
+        if (opcode == kTokenSetAppId) t->appId = args[0].s ? args[0].s : "";
+        if (opcode == kTokenSetSurface) t->surface = (wl_resource *)args[0].o;
+        if (opcode == kTokenCommit) {
+            t->committed = true;
+            if (!setup_.activationToken.empty())
+                wl_resource_post_event(r, kTokenDone, setup_.activationToken.c_str());
+        }
+        if (opcode == kTokenCommit + 1) t->resource = nullptr;  // destroy
     }
 }
 
@@ -425,6 +447,7 @@ void FakeCompositor::keyboardEnter(wl_resource *surface) {
 
 void FakeCompositor::key(uint32_t code, bool down) {
     if (!keyboard) return;
+    inputSerial = serial_;
     wl_keyboard_send_key(keyboard, serial_++, millis(), code,
                          down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
 }
@@ -438,6 +461,7 @@ void FakeCompositor::pointerEnter(wl_resource *surface, double x, double y) {
 
 void FakeCompositor::pointerButton(uint32_t button, bool down) {
     if (!pointer) return;
+    inputSerial = serial_;
     wl_pointer_send_button(pointer, serial_++, millis(), button,
                            down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     if (wl_resource_get_version(pointer) >= 5) wl_pointer_send_frame(pointer);

@@ -42,6 +42,18 @@ struct Setup {
     bool keymapInPipe = false;  // sent as a pipe, not a file
     bool holdBuffers = false;   // never release a buffer
     bool enterKeyboard = true;  // give the first toplevel the keyboard once it has a picture
+    // The token a committed activation token request is answered with;
+    // empty: none is ever answered.
+    std::string activationToken;
+};
+
+// An activation token the client asked for, as it set it up.
+struct TokenRequest {
+    wl_resource *resource = nullptr;
+    uint32_t serial = 0;
+    wl_resource *surface = nullptr;
+    std::string appId;
+    bool committed = false;
 };
 
 struct Surface {
@@ -86,6 +98,8 @@ public:
     wl_resource *cursorSurface = nullptr;  // the one the client set as its cursor
     int keyboardsReleased = 0;
     std::vector<int> receivedFds;  // the pipes a paste asked us to write into
+    std::vector<TokenRequest> tokens;
+    uint32_t inputSerial = 0;  // of the latest key or button sent
     size_t buffersAlive() const { return buffersAlive_; }
     bool clientGone() const { return clientGone_; }
 
