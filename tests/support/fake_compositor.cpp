@@ -409,7 +409,9 @@ void FakeCompositor::request(wl_resource *r, const char *interface, uint32_t opc
     } else if (i == "wl_data_offer" && opcode == 1) {
         receivedFds.push_back(args[1].h);
     } else if (i == "xdg_activation_v1" && opcode == kGetActivationToken) {
-        tokens.push_back({created});
+        TokenRequest asked;
+        asked.resource = created;
+        tokens.push_back(asked);
     } else if (i == "xdg_activation_token_v1") {
         auto t = std::find_if(tokens.begin(), tokens.end(), [r](const TokenRequest &q) { return q.resource == r; });
         if (t == tokens.end()) return;
