@@ -53,6 +53,21 @@ struct Scenario {
         (void)system(("chmod +x '" + file + "'").c_str());
     }
 
+    // Programs on PATH that do nothing, one for each name of a list as it
+    // is spelt: the names a test types into the Associate dialog, which
+    // checks that it could start them.
+    void installed(const std::string &programs) {
+        std::istringstream names(programs);
+        for (std::string name; names >> name;) {
+            std::string file = dir + "/bin/" + name;
+            std::ofstream(file) << "#!/bin/sh\n";
+            std::filesystem::permissions(file, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_exec |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
+        }
+    }
+
     // What the recorder NAME was started with, once it has run; empty when
     // it did not run within three seconds, since the program runs in a
     // process of its own.  Only for a start that must have happened: that
