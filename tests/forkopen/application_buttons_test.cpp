@@ -86,7 +86,6 @@ TEST_P(AmpersandInAName, IsShownAndTheFirstLetterStillPicksIt) {
         ASSERT_EQ(buttons.size(), 2u);
         EXPECT_EQ(Scenario::text(buttons[1]), c.text);
         EXPECT_EQ(accessibility::nameOf({accessibility::Node::Window, buttons[1]}), "Tom & Jerry");
-        if (!*c.options) s.picture("button-menu-ampersand.png", Scenario::mainWindow());
         if (c.key == VK_DOWN) s.key(VK_DOWN);
         s.key(c.key == VK_DOWN ? VK_RETURN : c.key);
     });
