@@ -29,12 +29,8 @@ TEST_P(ApplicationButtons, ShowTheEntrysNameAndItsLetterStartsIt) {
     Scenario s(std::string("[forkopen]\n") + c.options + "DOC=write editor.desktop gone.desktop\n");
     s.recorder("notepad");
     s.recorder("write");
-    std::string apps = s.dir + "/sys/applications";
-    std::filesystem::create_directories(apps);
-    putFile(apps + "/editor.desktop",
-            "[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\nExec=notepad --new %f\n");
-    setenv("XDG_DATA_HOME", (s.dir + "/home").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (s.dir + "/sys").c_str(), 1);
+    s.applications({{"editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Bearbeiter\n"
+                                       "Exec=notepad --new %f\n"}});
     setenv("LANG", "de_DE.UTF-8", 1);
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
@@ -75,11 +71,7 @@ TEST_P(AmpersandInAName, IsShownAndTheFirstLetterStillPicksIt) {
     Scenario s(std::string("[forkopen]\n") + c.options + "DOC=write tom.desktop\n");
     s.recorder("notepad");
     s.recorder("write");
-    std::string apps = s.dir + "/sys/applications";
-    std::filesystem::create_directories(apps);
-    putFile(apps + "/tom.desktop", "[Desktop Entry]\nType=Application\nName=Tom & Jerry\nExec=notepad %f\n");
-    setenv("XDG_DATA_HOME", (s.dir + "/home").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (s.dir + "/sys").c_str(), 1);
+    s.applications({{"tom.desktop", "[Desktop Entry]\nType=Application\nName=Tom & Jerry\nExec=notepad %f\n"}});
     shell::installApplications();
     s.then([&] {
         std::vector<HWND> buttons = Scenario::children(Scenario::mainWindow());

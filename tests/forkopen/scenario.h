@@ -68,6 +68,16 @@ struct Scenario {
         }
     }
 
+    // Desktop entries, file name and text each, in an applications folder
+    // of the scenario's own, which the desktop's folders then name alone.
+    void applications(const std::vector<std::pair<std::string, std::string>> &entries) {
+        std::string apps = dir + "/sys/applications";
+        std::filesystem::create_directories(apps);
+        for (const auto &[name, text] : entries) putFile(apps + "/" + name, text);
+        setenv("XDG_DATA_HOME", (dir + "/home").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (dir + "/sys").c_str(), 1);
+    }
+
     // What the recorder NAME was started with, once it has run; empty when
     // it did not run within three seconds, since the program runs in a
     // process of its own.  Only for a start that must have happened: that

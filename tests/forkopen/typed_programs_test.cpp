@@ -1,11 +1,8 @@
 // The names typed into the Associate dialog's programs field are checked
-// on Add and Change (of DOC, typed afresh): an option is refused, a name that nothing would start
-// is asked about, and WIN.INI changes only when every name can be started
-// or the user keeps the unknown one deliberately.
+// on Add and Change (of DOC, typed afresh): an option is refused, a name
+// that nothing would start is asked about, and WIN.INI changes only when
+// every name can be started or the user keeps the unknown one deliberately.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 #include "scenario.h"
 #include "shell/desktop/applications.h"
@@ -39,12 +36,8 @@ TEST_P(TypedPrograms, AreStoredOnlyWhenTheyCanStartOrAreKept) {
     const bool change = *c.profile != 0;
     Scenario s(c.profile);
     s.recorder("gedit");
-    std::string apps = s.dir + "/sys/applications";
-    std::filesystem::create_directories(apps);
-    putFile(apps + "/writer.desktop", "[Desktop Entry]\nType=Application\nName=Writer\nExec=gedit %f\n");
-    putFile(apps + "/hidden.desktop", "[Desktop Entry]\nType=Application\nName=Hidden\nExec=gedit %f\nHidden=true\n");
-    setenv("XDG_DATA_HOME", (s.dir + "/home").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (s.dir + "/sys").c_str(), 1);
+    s.applications({{"writer.desktop", "[Desktop Entry]\nType=Application\nName=Writer\nExec=gedit %f\n"},
+                    {"hidden.desktop", "[Desktop Entry]\nType=Application\nName=Hidden\nExec=gedit %f\nHidden=true\n"}});
     shell::installApplications();
     s.then([&] { PostMessage(Scenario::mainWindow(), WM_SYSCOMMAND, IDM_ASSOCIATE, 0); });
     s.then([&] { s.type("doc"); });
