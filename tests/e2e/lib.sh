@@ -249,7 +249,7 @@ expect_exit() {
 
 # wait_until [-t SECONDS] COMMAND...: runs COMMAND every 50 ms until it succeeds; its status is
 # COMMAND's last (so 1 or the like after the timeout, 10 s by default).  SECONDS may have
-# tenths (0.4).  The one wait of the e2e scripts: every other waits through it.
+# tenths (0.4).  The one polling loop of the e2e scripts: every wait that polls polls through it.
 # Use: wait_until grep -q x "$f" || fail "no x in $f"
 wait_until() {
   local steps=200 i tenths
