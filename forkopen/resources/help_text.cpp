@@ -31,12 +31,12 @@ const STRINGRES helpStrings[HELP_STRING_COUNT] = {
     {121, "in the \"Applications\" field, and choose \"Add\". The list box"},
     {122, "then shows the new association."},
 
-    {124, "If you enter only one program, Forkopen associates the suffix"},
-    {125, "with that program directly in [Extensions]: a later click on"},
-    {126, "such a file starts the program without Forkopen."},
-    {127, "Programs are looked for on your PATH: NOTEPAD.EXE and NOTEPAD"},
-    {128, "both find notepad. An installed application is named by its"},
-    {129, "desktop file, such as editor.desktop; its button shows its name."},
+    {124, "With only one program, Forkopen associates the suffix with it"},
+    {125, "directly in [Extensions], and is not started for its files."},
+    {126, "Programs are found on your PATH: NOTEPAD.EXE finds notepad."},
+    {127, "\"Browse\" lists the installed applications for the suffix; pick"},
+    {128, "one and press Enter: its desktop file, such as editor.desktop,"},
+    {129, "joins the programs, and its button shows the application's name."},
 
     {131, "CHANGING AN ASSOCIATION BY MENU"},
     {132, "Select an association in the list box: its suffix and its"},
