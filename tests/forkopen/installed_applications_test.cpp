@@ -27,17 +27,6 @@ HWND associate() { return boxTitled("Associate"); }
 HWND picker() { return boxTitled("Installed Applications"); }
 HWND item(int id) { return GetDlgItem(associate(), id); }
 
-std::vector<std::string> lines(HWND list) {
-    std::vector<std::string> out;
-    int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; i++) {
-        char text[400] = "";
-        SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
-        out.push_back(text);
-    }
-    return out;
-}
-
 // A desktop of the test's own: plain text has three applications, two of
 // them of one name; PNG files have a type and no application.
 void installDesktop(Scenario &s) {
@@ -46,8 +35,7 @@ void installDesktop(Scenario &s) {
     std::filesystem::create_directories(sys + "/applications");
     putFile(sys + "/mime/globs2", "50:text/plain:*.txt\n50:image/png:*.png\n");
     auto entry = [&](const std::string &id, const std::string &name) {
-        putFile(sys + "/applications/" + id,
-                "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=edit %f\nMimeType=text/plain;\n");
+        putDesktopEntry(sys + "/applications", id, "Name=" + name + "\nExec=edit %f\nMimeType=text/plain;\n");
     };
     entry("org.gnome.gedit.desktop", "Text Editor");
     entry("org.gnome.TextEditor.desktop", "Text Editor");
@@ -77,7 +65,7 @@ TEST(InstalledApplications, TheKeysAloneOpenTheListAndAddTheChosenOne) {
         ASSERT_NE(picker(), (HWND)0) << Scenario::boxText(Scenario::topBox());
         HWND list = GetDlgItem(picker(), IDC_APPLICATIONS);
         EXPECT_EQ(Scenario::text(GetDlgItem(picker(), IDC_APPLICATIONS_LABEL)), "&Open .TXT files with:");
-        EXPECT_EQ(lines(list), kTextApplications);
+        EXPECT_EQ(Scenario::listLines(list), kTextApplications);
         EXPECT_EQ(GetFocus(), list);
         EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 0);
         s.key(VK_DOWN);
