@@ -27,14 +27,17 @@ namespace fs = std::filesystem;
 // applications folder the types its own entries and its cache name.
 struct Folder {
     std::vector<KeyFile> lists;
-    bool applications = false;
     std::map<std::string, std::vector<std::string>> ownTypes;  // type: ids
 };
 
 std::string folderOf(const std::string &path) { return path.substr(0, path.rfind('/')); }
 
+bool contains(const std::vector<std::string> &ids, const std::string &id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 void addOnce(std::vector<std::string> &ids, const std::string &id) {
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    if (!contains(ids, id)) ids.push_back(id);
 }
 
 // The types the folder's entries handle.  An ID belongs to the most
@@ -70,19 +73,12 @@ std::vector<Folder> readFolders(const mime::Database &db) {
         if (folders.empty() || dir != last) {
             folders.emplace_back();
             last = dir;
-            if (std::find(applicationDirs.begin(), applicationDirs.end(), dir) != applicationDirs.end()) {
-                folders.back().applications = true;
-                readOwnTypes(dir, db, folders.back());
-            }
+            if (contains(applicationDirs, dir)) readOwnTypes(dir, db, folders.back());
         }
         // defaults.list and the desktops' own files give defaults only.
         if (!f.defaultsOnly) folders.back().lists.emplace_back(desktop_file::textOf(f.path, problem));
     }
     return folders;
-}
-
-bool contains(const std::vector<std::string> &ids, const std::string &id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 std::vector<std::string> gather(const std::vector<std::string> &types, const mime::Database &db) {
@@ -94,7 +90,8 @@ std::vector<std::string> gather(const std::vector<std::string> &types, const mim
     for (const std::string &type : types)
         for (const Folder &folder : folders) {
             for (const KeyFile &list : folder.lists) {
-                for (const std::string &id : splitList(mimeapps::valueFor(list, mimeapps::kAdded, type, db).value_or("")))
+                for (const std::string &id :
+                     splitList(mimeapps::valueFor(list, mimeapps::kAdded, type, db).value_or("")))
                     take(id);
                 for (const std::string &id :
                      splitList(mimeapps::valueFor(list, mimeapps::kRemoved, type, db).value_or("")))
