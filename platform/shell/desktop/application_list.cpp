@@ -5,23 +5,22 @@
 // stays found, and one removed before it was found is never found.
 #include "shell/desktop/application_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <optional>
-#include <system_error>
 
 #include "shell/desktop/applications.h"
 #include "shell/desktop/desktop_entry.h"
 #include "shell/desktop/desktop_file.h"
 #include "shell/desktop/keyfile.h"
 #include "shell/desktop/mime_database.h"
+#include "shell/desktop/mime_package.h"
 #include "shell/desktop/mimeapps.h"
 
 namespace shell {
 namespace {
-
-namespace fs = std::filesystem;
 
 // One folder of the lookup: its mimeapps.list files, and for an
 // applications folder the types its own entries and its cache name.
@@ -40,19 +39,22 @@ void addOnce(std::vector<std::string> &ids, const std::string &id) {
     if (!contains(ids, id)) ids.push_back(id);
 }
 
-// The types the folder's entries handle.  An ID belongs to the most
-// important folder that has it: a copy further down is hidden by it.
-void readOwnTypes(const std::string &dir, const mime::Database &db, Folder &folder) {
-    std::string problem;
-    KeyFile cache(desktop_file::textOf(dir + "/mimeinfo.cache", problem));
-    for (const std::string &type : cache.keys("MIME Cache"))
-        for (const std::string &id : splitList(cache.value("MIME Cache", type).value_or("")))
-            addOnce(folder.ownTypes[db.unalias(type)], id);
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-        std::string path = it->path().string();
-        if (it->path().extension() != ".desktop" || !it->is_regular_file(error)) continue;
-        std::string id = path.substr(dir.size() + 1);
+// The types the entries under sub (a folder of vendor entries, or the
+// applications folder itself) handle, their IDs joined from the folders'
+// names as the desktop makes them.  An ID belongs to the most important
+// folder that has it: a copy further down is hidden by it.  A folder
+// reached by a symbolic link is not entered, so a link to a folder above
+// it cannot make the walk go round for ever.
+void readEntries(const std::string &dir, const std::string &sub, const mime::Database &db, Folder &folder) {
+    for (const std::string &name : package::entries(dir + sub)) {
+        std::string path = dir + sub + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            readEntries(dir, sub + "/" + name, db, folder);
+            continue;
+        }
+        if (!kernel::isDesktopId(name)) continue;
+        std::string id = (sub + "/" + name).substr(1);
         std::replace(id.begin(), id.end(), '/', '-');
         if (mimeapps::desktopEntry(id) != path) continue;
         std::string why;
@@ -62,6 +64,16 @@ void readOwnTypes(const std::string &dir, const mime::Database &db, Folder &fold
              splitList(unescapeValue(entry->value("Desktop Entry", "MimeType").value_or(""))))
             addOnce(folder.ownTypes[db.unalias(type)], id);
     }
+}
+
+// What an applications folder's cache and its entries say.
+void readOwnTypes(const std::string &dir, const mime::Database &db, Folder &folder) {
+    std::string problem;
+    KeyFile cache(desktop_file::textOf(dir + "/mimeinfo.cache", problem));
+    for (const std::string &type : cache.keys("MIME Cache"))
+        for (const std::string &id : splitList(cache.value("MIME Cache", type).value_or("")))
+            addOnce(folder.ownTypes[db.unalias(type)], id);
+    readEntries(dir, "", db, folder);
 }
 
 std::vector<Folder> readFolders(const mime::Database &db) {
