@@ -16,6 +16,8 @@ for app in Editor Writer; do
     "$app" "${app,,}" >"$sys/applications/org.example.$app.desktop"
 done
 use_profile '[forkopen]\n'
+# The name typed beside the chosen application, on PATH as Add's check wants.
+make_recorder "$E2E_TMP" notepad
 
 # Seen by edit_association after Alt+B: the list, painted, then the
 # second name chosen, and Add.

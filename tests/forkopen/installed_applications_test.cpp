@@ -28,20 +28,18 @@ HWND picker() { return boxTitled("Installed Applications"); }
 HWND item(int id) { return GetDlgItem(associate(), id); }
 
 // A desktop of the test's own: plain text has three applications, two of
-// them of one name; PNG files have a type and no application.
+// them of one name; PNG files have a type and no application.  notepad,
+// typed beside them, is a program on PATH.
 void installDesktop(Scenario &s) {
-    std::string sys = s.dir + "/sys";
-    std::filesystem::create_directories(sys + "/mime");
-    std::filesystem::create_directories(sys + "/applications");
-    putFile(sys + "/mime/globs2", "50:text/plain:*.txt\n50:image/png:*.png\n");
-    auto entry = [&](const std::string &id, const std::string &name) {
-        putDesktopEntry(sys + "/applications", id, "Name=" + name + "\nExec=edit %f\nMimeType=text/plain;\n");
+    std::filesystem::create_directories(s.dir + "/sys/mime");
+    putFile(s.dir + "/sys/mime/globs2", "50:text/plain:*.txt\n50:image/png:*.png\n");
+    auto entry = [](const std::string &id, const std::string &name) {
+        return std::make_pair(id, "[Desktop Entry]\nType=Application\nName=" + name +
+                                      "\nExec=edit %f\nMimeType=text/plain;\n");
     };
-    entry("org.gnome.gedit.desktop", "Text Editor");
-    entry("org.gnome.TextEditor.desktop", "Text Editor");
-    entry("vim.desktop", "Vim");
-    setenv("XDG_DATA_HOME", (s.dir + "/home").c_str(), 1);
-    setenv("XDG_DATA_DIRS", sys.c_str(), 1);
+    s.applications({entry("org.gnome.gedit.desktop", "Text Editor"),
+                    entry("org.gnome.TextEditor.desktop", "Text Editor"), entry("vim.desktop", "Vim")});
+    s.recorder("notepad");
     shell::installApplications();
 }
 
