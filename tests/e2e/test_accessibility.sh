@@ -45,6 +45,7 @@ forkopen 'D:\DOCS\LETTER.DOC' &
 pid=$!
 id=$(wait_window "forkopen -- LETTER.DOC")
 /usr/bin/python3 "$check" system-menu "$id"
+wait_profile DisplaySuffix=yes
 dialog=$(open_associate "$id")
 said=$(/usr/bin/python3 "$check" associate "$dialog")
 [[ -n "$said" ]] || fail "the message box said nothing"
