@@ -78,34 +78,35 @@ status() {
 registered() {
   /usr/bin/python3 -c 'import pyatspi,sys; sys.exit(0 if any(a is not None and a.name == "Forkopen" for a in pyatspi.Registry.getDesktop(0)) else 1)'
 }
-# gated YES|NO: one start, chosen by its letter once it has asked.
-gated() {
-  local monitor=$E2E_TMP/monitor.$1 loader=$E2E_TMP/loader.$1 i
+# monitor NAME: the bus's log of the program's questions, from the moment
+# the monitor listens.
+monitor() {
+  local log=$E2E_TMP/monitor.$1 i
   dbus-monitor --session "type='method_call',interface='org.freedesktop.DBus.Properties',member='Get'" \
-    "type='method_call',interface='org.a11y.Bus',member='GetAddress'" >"$monitor" 2>&1 &
-  local watcher=$!
+    "type='method_call',interface='org.a11y.Bus',member='GetAddress'" >"$log" 2>&1 &
+  watcher=$!
   # The monitor listens once it sees a question of our own.
   for ((i = 0; i < 100; i++)); do
-    grep -q 'member=Get' "$monitor" 2>/dev/null && break
+    grep -q 'member=Get' "$log" 2>/dev/null && break
     dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Get \
       string:org.a11y.Status string:IsEnabled >/dev/null 2>&1
     sleep 0.05
   done
+}
+asked() {
+  wait_until -t 10 grep -q 'string "ScreenReaderEnabled"' "$E2E_TMP/monitor.$1" ||
+    fail "the program never asked the session"
+}
+# gated YES|NO: one start, chosen by its letter once it has asked.
+gated() {
+  monitor "$1"
   rm -f "$E2E_TMP"/write.args
-  LD_DEBUG=files LD_DEBUG_OUTPUT=$loader forkopen 'D:\DOCS\LETTER.DOC' &
+  LD_DEBUG=files LD_DEBUG_OUTPUT=$E2E_TMP/loader.$1 forkopen 'D:\DOCS\LETTER.DOC' &
   pid=$!
   id=$(wait_window "forkopen -- LETTER.DOC")
-  for ((i = 0; i < 200; i++)); do
-    grep -q 'string "ScreenReaderEnabled"' "$monitor" && break
-    sleep 0.05
-  done
-  grep -q 'string "ScreenReaderEnabled"' "$monitor" || fail "the program never asked the session"
+  asked "$1"
   if [[ $1 == YES ]]; then
-    for ((i = 0; i < 100; i++)); do
-      registered && break
-      sleep 0.05
-    done
-    registered || fail "the program is not on the bus with org.a11y.Status on"
+    wait_until -t 10 registered || fail "the program is not on the bus with org.a11y.Status on"
   fi
   send_keys "$id" w
   local rc=0
@@ -123,3 +124,23 @@ status true
 gated YES
 grep -q 'libsystemd' "$E2E_TMP"/loader.YES.* || fail "the loader's log does not show the D-Bus library"
 grep -q 'member=GetAddress' "$E2E_TMP/monitor.YES" || fail "the bus's log does not show the accessibility bus asked for"
+
+# A screen reader started later: the chooser asked with the status off
+# and is up; the status turned on, it is on the bus, its tree, focus
+# events and press all there.
+status false
+monitor LATER
+rm -f "$E2E_TMP"/write.args "$E2E_TMP"/notepad.args
+forkopen 'D:\DOCS\LETTER.DOC' &
+pid=$!
+id=$(wait_window "forkopen -- LETTER.DOC")
+asked LATER
+! registered || fail "the program is on the bus with org.a11y.Status off"
+status true
+/usr/bin/python3 "$check" button-menu "$id"
+rc=0
+wait_exit "$pid" || rc=$?
+[[ $rc == 0 ]] || fail "forkopen ended with $rc after the press"
+wait_file "$E2E_TMP/write.args" || fail "the press started nothing"
+kill "$watcher"
+wait "$watcher" 2>/dev/null || true
