@@ -4,23 +4,16 @@
 # own: the button menu and its focus events, a press from outside that
 # starts the program, the system menu, the Associate dialog with a message
 # box up, the help window.  Then the gate: without assistive technology on,
-# nothing reaches the bus; with the session's org.a11y.Status on, it does.
+# nothing reaches the bus; with the session's org.a11y.Status on, it does,
+# and when it turns on with the chooser already up, the chooser follows.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/atspi_lib.sh"
 command -v dbus-daemon >/dev/null && [[ -x /usr/libexec/at-spi-bus-launcher ]] &&
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: no dbus, at-spi2-core or pyatspi"; exit 77; }
 check=$(dirname "$0")/atspi_check.py
 
-# A session bus of our own; the accessibility bus is started from it on
-# the first request, as on a desktop.
-export XDG_RUNTIME_DIR="$E2E_TMP/run"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-dbus-daemon --session --nofork --print-address=3 --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-  3>"$E2E_TMP/bus.address" 2>"$E2E_TMP/dbus.log" &
-wait_file "$E2E_TMP/bus.address" || fail "the session bus did not start: $(cat "$E2E_TMP/dbus.log")"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
-
+start_session_bus
 start_xvfb 800x600
 make_recorder "$E2E_TMP" notepad
 make_recorder "$E2E_TMP" write
@@ -71,32 +64,6 @@ wait "$pid" 2>/dev/null || true
 unset FORKOPEN_ACCESSIBILITY
 # Without the directories shown, a letter chooses its program.
 use_profile '[forkopen]\nDOC=NOTEPAD WRITE\n'
-status() {
-  dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled "variant:boolean:$1" >/dev/null
-}
-registered() {
-  /usr/bin/python3 -c 'import pyatspi,sys; sys.exit(0 if any(a is not None and a.name == "Forkopen" for a in pyatspi.Registry.getDesktop(0)) else 1)'
-}
-# monitor NAME: the bus's log of the program's questions, from the moment
-# the monitor listens.
-monitor() {
-  local log=$E2E_TMP/monitor.$1 i
-  dbus-monitor --session "type='method_call',interface='org.freedesktop.DBus.Properties',member='Get'" \
-    "type='method_call',interface='org.a11y.Bus',member='GetAddress'" >"$log" 2>&1 &
-  watcher=$!
-  # The monitor listens once it sees a question of our own.
-  for ((i = 0; i < 100; i++)); do
-    grep -q 'member=Get' "$log" 2>/dev/null && break
-    dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Get \
-      string:org.a11y.Status string:IsEnabled >/dev/null 2>&1
-    sleep 0.05
-  done
-}
-asked() {
-  wait_until -t 10 grep -q 'string "ScreenReaderEnabled"' "$E2E_TMP/monitor.$1" ||
-    fail "the program never asked the session"
-}
 # gated YES|NO: one start, chosen by its letter once it has asked.
 gated() {
   monitor "$1"
