@@ -2,8 +2,8 @@
 // it, and the popup that shows it, driven by the mouse and the keyboard.
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/font.h"
