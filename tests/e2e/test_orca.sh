@@ -7,16 +7,13 @@
 # It prints each utterance.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/atspi_lib.sh"
 command -v orca >/dev/null && command -v script >/dev/null && command -v flock >/dev/null &&
-  command -v dbus-daemon >/dev/null || { echo "SKIP: no orca, script or dbus"; exit 77; }
+  command -v dbus-daemon >/dev/null || { echo "SKIP: no orca, script, flock or dbus"; exit 77; }
 FORKOPEN_BUILD=${FORKOPEN_BUILD:-$PWD/build}
-export XDG_RUNTIME_DIR="$E2E_TMP/run" XDG_CACHE_HOME="$HOME/.cache"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-dbus-daemon --session --nofork --print-address=3 --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-  3>"$E2E_TMP/bus.address" 2>"$E2E_TMP/dbus.log" &
-wait_file "$E2E_TMP/bus.address" || fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE FORKOPEN_ACCESSIBILITY
+export XDG_CACHE_HOME="$HOME/.cache"
+start_session_bus
+unset FORKOPEN_ACCESSIBILITY
 start_xvfb 800x600
 make_recorder "$E2E_TMP" notepad
 make_recorder "$E2E_TMP" write
