@@ -212,6 +212,32 @@ EOF
   case ":$PATH:" in *":$dir/bin:"*) ;; *) export PATH="$dir/bin:$PATH" ;; esac
 }
 
+# make_folder_recorder NAME: puts a program NAME on PATH (in $E2E_TMP/bin) that writes the folder
+# it ran in, then its arguments, one a line, to $E2E_TMP/NAME.args, and puts that record in place
+# whole, so that a record seen is complete.
+make_folder_recorder() {
+  mkdir -p "$E2E_TMP/bin"
+  cat >"$E2E_TMP/bin/$1" <<SH
+#!/usr/bin/env bash
+{ pwd; for arg in "\$@"; do printf '%s\n' "\$arg"; done; } >"$E2E_TMP/$1.tmp"
+mv "$E2E_TMP/$1.tmp" "$E2E_TMP/$1.args"
+SH
+  chmod +x "$E2E_TMP/bin/$1"
+  case ":$PATH:" in *":$E2E_TMP/bin:"*) ;; *) export PATH="$E2E_TMP/bin:$PATH" ;; esac
+}
+
+# make_programs NAME...: puts programs NAME... on PATH (in $E2E_TMP/bin) that do nothing: the names
+# a test types into the Associate dialog, which asks about a program it cannot find.
+make_programs() {
+  local name
+  mkdir -p "$E2E_TMP/bin"
+  for name in "$@"; do
+    printf '#!/bin/sh\n' >"$E2E_TMP/bin/$name"
+    chmod +x "$E2E_TMP/bin/$name"
+  done
+  case ":$PATH:" in *":$E2E_TMP/bin:"*) ;; *) export PATH="$E2E_TMP/bin:$PATH" ;; esac
+}
+
 # wait_profile LINE: waits until WIN.INI holds LINE.
 wait_profile() {
   wait_until -t 5 grep -qxF "$1" "$WININI" || fail "WIN.INI does not hold [$1]: $(cat "$WININI")"
