@@ -13,6 +13,7 @@
 #include "gdi/dc.h"
 #include "gdi/font.h"
 #include "gdi/painter.h"
+#include "internal.h"
 #include "look.h"
 
 namespace {
@@ -136,15 +137,13 @@ LRESULT CALLBACK textWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 bool registerTextClass() {
-    static bool registered = false;
-    if (registered) return true;
+    if (user::findClass(kTextClass)) return true;
     WNDCLASS wc{};
     wc.lpfnWndProc = textWindowProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = CreateSolidBrush(gdi::toColorRef(look::kDialog));
     wc.lpszClassName = kTextClass;
-    registered = RegisterClass(&wc) != FALSE;
-    return registered;
+    return RegisterClass(&wc) != FALSE;
 }
 
 void fillRow(gdi::Painter &p, int x0, int x1, int y, uint32_t color) {

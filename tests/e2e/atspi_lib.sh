@@ -22,25 +22,23 @@ status() {
     string:org.a11y.Status string:IsEnabled "variant:boolean:$1" >/dev/null
 }
 
-# registered: Forkopen is on the accessibility bus.
-registered() {
-  /usr/bin/python3 -c 'import pyatspi,sys; sys.exit(0 if any(a is not None and a.name == "Forkopen" for a in pyatspi.Registry.getDesktop(0)) else 1)'
+# listening MONITOR: true once dbus-monitor, writing to MONITOR, has seen a question of our
+# own; asks one more, awaiting the reply (a call sent without waiting for one never reached it).
+listening() {
+  grep -q 'member=Get' "$1" 2>/dev/null && return 0
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Get \
+    string:org.a11y.Status string:IsEnabled >/dev/null 2>&1
+  return 1
 }
 
 # monitor NAME: the bus's log of the program's questions in $E2E_TMP/monitor.NAME, from the
 # moment the monitor listens; $watcher is its pid.
 monitor() {
-  local log=$E2E_TMP/monitor.$1 i
+  local log=$E2E_TMP/monitor.$1
   dbus-monitor --session "type='method_call',interface='org.freedesktop.DBus.Properties',member='Get'" \
     "type='method_call',interface='org.a11y.Bus',member='GetAddress'" >"$log" 2>&1 &
   watcher=$!
-  # The monitor listens once it sees a question of our own.
-  for ((i = 0; i < 100; i++)); do
-    grep -q 'member=Get' "$log" 2>/dev/null && break
-    dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Get \
-      string:org.a11y.Status string:IsEnabled >/dev/null 2>&1
-    sleep 0.05
-  done
+  wait_until listening "$log" || fail "dbus-monitor saw none of our questions"
 }
 
 # asked NAME: waits until the monitor NAME has seen the program ask the status.

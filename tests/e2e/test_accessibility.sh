@@ -73,7 +73,7 @@ gated() {
   id=$(wait_window "forkopen -- LETTER.DOC")
   asked "$1"
   if [[ $1 == YES ]]; then
-    wait_until -t 10 registered || fail "the program is not on the bus with org.a11y.Status on"
+    wait_until on_accessibility_bus || fail "the program is not on the bus with org.a11y.Status on"
   fi
   send_keys "$id" w
   local rc=0
@@ -102,7 +102,7 @@ forkopen 'D:\DOCS\LETTER.DOC' &
 pid=$!
 id=$(wait_window "forkopen -- LETTER.DOC")
 asked LATER
-! registered || fail "the program is on the bus with org.a11y.Status off"
+! on_accessibility_bus || fail "the program is on the bus with org.a11y.Status off"
 status true
 /usr/bin/python3 "$check" button-menu "$id"
 rc=0

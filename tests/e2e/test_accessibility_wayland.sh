@@ -24,19 +24,14 @@ pid=$!
 wait_toplevel "forkopen -- LETTER.DOC" >/dev/null
 asked LATER
 status true
+wait_until on_accessibility_bus || fail "Forkopen is not on the bus"
 /usr/bin/python3 - <<'EOF_PY'
-import sys, time
+import sys
 import pyatspi
 def fail(m):
     print("FAIL: " + m, file=sys.stderr)
     sys.exit(1)
-end = time.monotonic() + 10
-app = None
-while app is None and time.monotonic() < end:
-    app = next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "Forkopen"), None)
-    time.sleep(0.05)
-if app is None:
-    fail("Forkopen is not on the bus")
+app = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "Forkopen")
 frame = app.getChildAtIndex(0)
 if (frame.getRoleName(), frame.name) != ("frame", "forkopen -- LETTER.DOC"):
     fail("the window is %r" % ((frame.getRoleName(), frame.name),))

@@ -29,16 +29,12 @@ utterances() { grep 'SPEECH OUTPUT' "$log" | sed "s/.*SPEECH OUTPUT: '\([^']*\)'
 heard=0
 # said TEXT...: waits until Orca's next utterances, after those already
 # taken, hold each TEXT in order, and takes them.
+_orca_said() { utterances | tail -n +$((heard + 1)) | grep -n -m1 -xF "$1" | cut -d: -f1 | grep .; }
 said() {
-  local want
+  local want got
   for want in "$@"; do
-    local i got
-    for ((i = 0; i < 200; i++)); do
-      got=$(utterances | tail -n +$((heard + 1)) | grep -n -m1 -xF "$want" | cut -d: -f1 || true)
-      [[ -n $got ]] && break
-      sleep 0.05
-    done
-    [[ -n $got ]] || fail "Orca did not say \"$want\"; it said: $(utterances | tail -n +$((heard + 1)) | tr '\n' '|')"
+    got=$(wait_until -t 30 _orca_said "$want") ||
+      fail "Orca did not say \"$want\"; it said: $(utterances | tail -n +$((heard + 1)) | tr '\n' '|')"
     heard=$((heard + got))
   done
 }
