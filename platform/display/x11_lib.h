@@ -28,7 +28,8 @@
     F(XSetClassHint) F(XSetErrorHandler) F(XSetICFocus) F(XSetIOErrorHandler) F(XSetInputFocus) \
     F(XSetLocaleModifiers) F(XSetSelectionOwner) F(XSetTransientForHint) F(XSetWMHints) \
     F(XSetWMNormalHints) F(XSetWMProtocols) F(XSync) F(XTranslateCoordinates) F(XUndefineCursor) \
-    F(XUnmapWindow) F(XUnsetICFocus) F(XWithdrawWindow) F(XkbSetDetectableAutoRepeat) \
+    F(XUnmapWindow) F(XUnsetICFocus) F(XWithdrawWindow) F(XkbIgnoreExtension) \
+    F(XkbSetDetectableAutoRepeat) F(XkbUseExtension) \
     F(Xutf8LookupString)
 
 struct _XInternalAsync;  // Xlib's handler of a reply that comes unasked
