@@ -388,9 +388,9 @@ XIC X11Backend::createIC(Window xid) {
                      XNFocusWindow, xid, nullptr);
 }
 
-// What start-up can do without: the keyboard extension, its repeat mode, the input
-// method (parsing the compose tables takes a millisecond or two), the
-// hourglass and the keyboard's map.  They are made the first time the
+// What start-up can do without: the keyboard extension and its repeat
+// mode, the input method (parsing the compose tables takes a millisecond
+// or two), the hourglass and the keyboard's map.  They are made the first time the
 // program waits, after its first paint, so neither the first paint nor a
 // launch pays for them.
 void X11Backend::finishSetUp() {
