@@ -14,6 +14,7 @@
 #include "associate/editing.h"
 #include "associate/entries.h"
 #include "associate/listing.h"
+#include "associate/typed_programs.h"
 
 // The suffix field holds SUFFIX_NAME_CHARS characters, or a longer key
 // copied from the list: room for one character more shows it too long,
@@ -209,6 +210,9 @@ void EditAssociation(HWND dialog, WORD command)
         SendMessage(listBox, LB_SETCURSEL, (WPARAM)index, 0);
         return;
     }
+
+    if (command != IDC_DELETE && !ProgramsAccepted(dialog, programs))
+        return;
 
     // The dialog shows the outcome before the slower writes begin.
     if (command != IDC_ADD && index != LB_ERR)

@@ -31,12 +31,12 @@ const STRINGRES helpStrings[HELP_STRING_COUNT] = {
     {121, "in the \"Applications\" field, and choose \"Add\". The list box"},
     {122, "then shows the new association."},
 
-    {124, "If you enter only one program, Forkopen associates the suffix"},
-    {125, "with that program directly in [Extensions]: a later click on"},
-    {126, "such a file starts the program without Forkopen."},
-    {127, "Programs are looked for on your PATH: NOTEPAD.EXE and NOTEPAD"},
-    {128, "both find notepad. An installed application is named by its"},
-    {129, "desktop file, such as editor.desktop; its button shows its name."},
+    {124, "One program alone is associated directly in [Extensions], so"},
+    {125, "that such a file starts it without Forkopen. Programs are looked"},
+    {126, "for on your PATH (NOTEPAD.EXE finds notepad); an installed"},
+    {127, "application is named by its desktop file, such as editor.desktop,"},
+    {128, "and its button shows its name. A name found neither way is asked"},
+    {129, "about before it is kept; an option, such as --writer, is refused."},
 
     {131, "CHANGING AN ASSOCIATION BY MENU"},
     {132, "Select an association in the list box: its suffix and its"},

@@ -58,3 +58,16 @@ int GetProgramTitle(LPCSTR program, LPSTR title, int size) {
     title[n] = 0;
     return int(n);
 }
+
+// The same questions a start asks, without the start: the search for a
+// plain name, the entry's checks and Exec line for an ID.
+BOOL IsProgramInstalled(LPCSTR program) {
+    if (!program || !*program) return FALSE;
+    if (kernel::installed && kernel::isDesktopId(program)) {
+        kernel::ApplicationStart start;
+        std::string why;
+        return kernel::installed->start(program, "", start, why);
+    }
+    std::string file, spelling;
+    return kernel::findProgram(program, file, spelling) == 0;
+}
