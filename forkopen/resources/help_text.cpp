@@ -28,8 +28,8 @@ const STRINGRES helpStrings[HELP_STRING_COUNT] = {
     {118, "To add an association, type a suffix of up to 15 characters,"},
     {119, "such as DOC or md, in the \"Suffix\" field. Then type the names"},
     {120, "of 2 to 16 programs, such as NOTEPAD WRITE, separated by blanks,"},
-    {121, "in the \"Applications\" field, and choose \"Add\". The list box"},
-    {122, "then shows the new association."},
+    {121, "in the \"Applications\" field, or add installed ones by \"Browse\"."},
+    {122, "Choose \"Add\": the list box then shows the new association."},
 
     {124, "One program alone is associated directly in [Extensions], so"},
     {125, "that such a file starts it without Forkopen. Programs are looked"},

@@ -600,6 +600,16 @@ int GetProgramTitle(LPCSTR program, LPSTR title, int size);
 // programs (a path, else on PATH), or a desktop-file ID of an installed
 // application that is neither hidden nor missing its TryExec program.
 BOOL IsProgramInstalled(LPCSTR program);
+// The installed applications the desktop has for files of a suffix
+// (without its dot, in any case): the applications of the suffix's MIME
+// types and of the types they are kinds of, less those the desktop hides,
+// sorted by name.  Calls proc with each one's desktop-file ID and its Name
+// in the user's language until proc returns FALSE, and returns how many
+// it was given.  types gets the suffix's MIME types, ", " between them
+// (size - 1 bytes at most), the empty text when the desktop knows none.
+// The desktop's files are read on every call, and at no other time.
+typedef BOOL (*APPLICATIONENUMPROC)(LPCSTR id, LPCSTR name, LPARAM lParam);
+int EnumApplications(LPCSTR suffix, LPSTR types, int size, APPLICATIONENUMPROC proc, LPARAM lParam);
 
 FARPROC MakeProcInstance(WNDPROCFN proc, HINSTANCE instance);
 FARPROC MakeProcInstance(DLGPROCFN proc, HINSTANCE instance);

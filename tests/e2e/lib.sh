@@ -296,11 +296,12 @@ wait_until() {
 # Associate dialog from its system menu, types the suffix and (when given) Tab and the programs,
 # presses the button with Alt+KEY (a Add, c Change, d Delete), runs the function THEN if given
 # (it sees the dialog's $pid and $id), ends with OK and closes; forkopen must end with 0.
+# Under a window manager that keeps Alt+Space, MENU_KEY=F10 opens the system menu instead.
 edit_association() {
   forkopen &
   local pid=$! id dialog
   id=$(wait_window forkopen)
-  dialog=$(open_associate "$id")
+  dialog=$(open_associate "$id" "${MENU_KEY:-alt+space}")
   # The suffix field has the focus; Tab moves on to the programs.
   xdotool type --delay 20 "$1"
   if [[ -n "$2" ]]; then

@@ -36,17 +36,7 @@ HWND dialog() {
 HWND item(int id) { return GetDlgItem(dialog(), id); }
 std::string field(int id) { return Scenario::text(item(id)); }
 
-std::vector<std::string> entries() {
-    std::vector<std::string> out;
-    HWND list = item(IDC_LIST);
-    int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; i++) {
-        char text[400] = "";
-        SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
-        out.push_back(text);
-    }
-    return out;
-}
+std::vector<std::string> entries() { return Scenario::listLines(item(IDC_LIST)); }
 
 // The selected entry, or "" when none is.
 std::string selected() {

@@ -180,6 +180,18 @@ struct Scenario {
         return out;
     }
 
+    // Every line of a list box, in its order.
+    static std::vector<std::string> listLines(HWND list) {
+        std::vector<std::string> out;
+        int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; i++) {
+            char text[400] = "";
+            SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            out.push_back(text);
+        }
+        return out;
+    }
+
     // A message box is a caption and, among its children, the whole text.
     static bool isMessageBox(HWND box, const std::string &caption, const std::string &message) {
         if (!box || text(box) != caption) return false;
