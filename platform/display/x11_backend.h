@@ -27,6 +27,9 @@ namespace display::x11 {
 // The modifiers of an X event's state as the layer names them.
 unsigned modsOf(unsigned state);
 
+// XOpenDisplay with the keyboard extension put off (x11_keyboard.cpp).
+Display *openDisplay(const char *name);
+
 // XInput2, once it is open (x11_input2.cpp).
 struct Input2;
 struct Input2Deleter {
@@ -130,6 +133,7 @@ private:
     // again, and need not be sent twice.
     Window justShown_ = 0;
     void finishSetUp();
+    void takeKeyboardExtension();
     XIC createIC(Window xid);
     ::Cursor cursorFor(int i);
     ::Cursor hourglass();
