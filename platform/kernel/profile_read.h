@@ -5,11 +5,11 @@
 // of a section is never read, so a pass ends at the first copy's end.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,13 +29,23 @@ bool readSection(const std::string &path, std::string_view section, const KeyVis
 bool readSection(std::string_view text, std::string_view section, const KeyVisit &visit);
 
 // Tells the first key of each name from the later ones, A to Z folded.
-// Keeps each name once, so it costs what the names cost.
+// Keeps each name once, folded, in one text, and a table of where each
+// stands: no allocation for a name, since a section may hold thousands.
 class FirstOfName {
 public:
     bool operator()(std::string_view name);
 
 private:
-    std::unordered_set<std::string> seen_;
+    // A name's place in names_; length 0 is an empty slot, as no key's
+    // name is empty.
+    struct Slot {
+        uint32_t hash = 0, at = 0, length = 0;
+    };
+    bool place(std::vector<Slot> &table, const Slot &slot) const;
+
+    std::string names_;
+    std::vector<Slot> table_;
+    size_t count_ = 0;
 };
 
 // A read of one section from a file or a text: readSection with its
