@@ -213,6 +213,25 @@ if command -v python3 >/dev/null; then
   xrdb -remove
 fi
 fi
+# At 192 DPI the Associate dialog's picture (366 by 358 pixels, 512 KB) is
+# more than XPutImage puts in one request: its first part and its whole,
+# beside the floor putting a picture of the same size with XPutImage.
+if part x11; then
+  say "measuring the dialog at 192 DPI beside a floor of its size, taking turns"
+  echo 'Xft.dpi: 192' | xrdb -merge
+  for ((turn = 0; turn < turns; turn++)); do
+    "$watch" paint -n 1 -w "$warm" -a "$tmp/raw/floor_192" -- "$build/bench_floor" 366 358 \
+      >/dev/null 2>>"$tmp/watch.log" || true
+    ((have_forkopen)) || continue
+    "$watch" dialog -n 1 -w "$warm" -a "$tmp/raw/dialog_192" -- "$fo" "$tmp/X.DOC" >/dev/null 2>>"$tmp/watch.log" || true
+    [[ -z $base ]] || "$watch" dialog -n 1 -w "$warm" -a "$tmp/raw/base_dialog_192" -- "$base" "$tmp/X.DOC" \
+      >/dev/null 2>>"$tmp/watch.log" || true
+  done
+  xrdb -remove
+  summarise floor_192
+  ((have_forkopen)) && summarise dialog_192
+  [[ -z $base ]] || summarise base_dialog_192
+fi
 trips() { awk -v f="$2" '{ for (i = 1; i < NF; i += 2) if ($i == f) print $(i + 1) }' "$tmp/out/trips_$1" 2>/dev/null; }
 
 peer_rows=(dmenu xmessage yad zenity)
@@ -401,6 +420,22 @@ fo_note=""
     name=$p; [[ $p == base ]] && name="forkopen before"
     echo "| $name | $(trips $p round_trips) | $(trips $p client_bytes) | $(trips $p server_bytes) |"
   done
+  echo
+  echo "At 192 DPI: the Associate dialog (Alt+Space, 'a') from its first drawing to its last, beside"
+  echo "a floor whose window is the dialog's size and whose picture is one XPutImage of it, which"
+  echo "Xlib sends as three requests of 256 KB at most; medians of the gap within each run."
+  echo
+  echo "| program | first part, ms | whole, ms | whole − first part, ms |"
+  echo "|---|---|---|---|"
+  gap() {
+    paste <(awk -v n="$2" '$1 == n { print $2 }' "$tmp/raw/$1" 2>/dev/null) \
+      <(awk -v n="$3" '$1 == n { print $2 }' "$tmp/raw/$1" 2>/dev/null) |
+      awk 'NF == 2 { print $2 - $1 }' | sort -n |
+      awk '{ d[NR] = $1 } END { if (!NR) print "–"; else printf "%.2f", NR % 2 ? d[(NR + 1) / 2] : (d[NR / 2] + d[NR / 2 + 1]) / 2 }'
+  }
+  echo "| floor of the dialog's size | $(ms floor_192 first_paint_ms) | $(ms floor_192 settled_ms) | $(gap floor_192 first_paint_ms settled_ms) |"
+  echo "| forkopen's dialog | $(ms dialog_192 dialog_first_ms) | $(ms dialog_192 dialog_settled_ms) | $(gap dialog_192 dialog_first_ms dialog_settled_ms) |"
+  [[ -z $base ]] || echo "| forkopen's dialog before | $(ms base_dialog_192 dialog_first_ms) | $(ms base_dialog_192 dialog_settled_ms) | $(gap base_dialog_192 dialog_first_ms dialog_settled_ms) |"
   echo
   echo "| program | first paint, ms | × floor | settled, ms | × floor | peak RSS, MB | × floor |"
   echo "|---|---|---|---|---|---|---|"
