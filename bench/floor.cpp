@@ -7,12 +7,12 @@
 //
 // Given a width and a height, the window has that size and its picture is
 // one XPutImage of the whole window, as Forkopen sends its pictures: the
-// floor of a picture that size.
+// floor of a picture that size.  Nothing of the C++ library is used, so that
+// the floor maps no more than libX11 and the C library.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
-#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -31,10 +31,16 @@ int main(int argc, char **argv)
     XStoreName(display, window, "floor");
     XMapWindow(display, window);
     GC gc = DefaultGC(display, screen);
-    std::vector<unsigned> pixels(picture ? size_t(width) * height : 0, 0xFFFFFFu);
-    XImage *image = picture ? XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
-                                           ZPixmap, 0, (char *)pixels.data(), width, height, 32, width * 4)
-                            : nullptr;
+    XImage *image = nullptr;
+    if (picture) {
+        char *pixels = (char *)std::malloc(size_t(width) * size_t(height) * 4);
+        if (!pixels)
+            return 1;
+        for (size_t i = 0; i < size_t(width) * size_t(height) * 4; i++)
+            pixels[i] = char(0xFF);
+        image = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap, 0,
+                             pixels, width, height, 32, width * 4);
+    }
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);

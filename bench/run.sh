@@ -193,10 +193,13 @@ fi
 # Round trips and bytes to the first picture, through a counting proxy
 # between the program and the server (bench/first_paint/xcount.py): the
 # same every run, so one run each.
+# A display number of the proxy's own: another run of this benchmark on the
+# machine may be counting at the same time.
+xcount_display=$((100 + $$ % 800))
 xcount() {  # OUT PROGRAM ARGS...
   local out=$1 proxy program; shift
   rm -f "$tmp/xcount.ready" "$out"
-  python3 "$src/bench/first_paint/xcount.py" "${DISPLAY#:}" 100 "$out" >"$tmp/xcount.ready" &
+  python3 "$src/bench/first_paint/xcount.py" "${DISPLAY#:}" "$xcount_display" "$out" >"$tmp/xcount.ready" &
   proxy=$!
   for _ in $(seq 200); do [[ -s $tmp/xcount.ready ]] && break; sleep 0.01; done
   DISPLAY=127.0.0.1:$(awk '{ print $2 }' "$tmp/xcount.ready") "$@" >/dev/null 2>&1 &

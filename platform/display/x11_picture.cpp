@@ -43,12 +43,13 @@ bool putWhole(Display *dpy, Window xid, GC gc, int depth, const Pixels &p, const
     if (dpy->bigreq_size == 0 || request > (size_t)dpy->bigreq_size * 4 || !nativeOrder(dpy)) return false;
     // Whole rows are one run of the layer's pixels; a narrower rectangle's
     // rows are gathered first.
-    const uint32_t *rows = p.data + (size_t)r.y * p.width;
+    size_t width = (size_t)p.width, left = (size_t)r.x, columns = (size_t)r.w, height = (size_t)r.h;
+    const uint32_t *rows = p.data + (size_t)r.y * width;
     std::vector<uint32_t> gathered;
-    if (r.x != 0 || r.w != p.width) {
-        gathered.resize((size_t)r.w * r.h);
-        for (int y = 0; y < r.h; y++)
-            std::memcpy(&gathered[(size_t)y * r.w], rows + (size_t)y * p.width + r.x, (size_t)r.w * 4);
+    if (left != 0 || columns != width) {
+        gathered.resize(columns * height);
+        for (size_t y = 0; y < height; y++)
+            std::memcpy(&gathered[y * columns], rows + y * width + left, columns * 4);
         rows = gathered.data();
     }
     LockDisplay(dpy);
