@@ -7,6 +7,8 @@
 #     posting, painting and the frame's drawing, focus, procedure
 #     instances, look, cursors) calls nothing above it: not the input, the
 #     loop, the modal loops, DefWindowProc, menus, dialogs or controls;
+#   - the window core's state (user::core) is touched by the core's files
+#     alone: the parts above ask through its functions;
 #   - no file of USER below the menus and the controls calls into them:
 #     the window core, and the input, the loop and the frame's modal loops
 #     that rest on it;
@@ -90,6 +92,8 @@ above_core=$(for o in "$user_objects"/*.cpp.o "$user_objects"/controls/*.cpp.o; 
 done)
 report "USER's window core calls nothing above it" \
   "$(calls "$(objects $core)" "$above_core")"
+report "the window core's state is touched by the core's files alone" \
+  "$(calls "$above_core" "$user_objects/window.cpp.o" | grep -F ' -> user::core() ' || true)"
 
 below_sources=()
 for f in $below_menus; do below_sources+=("platform/user/$f.cpp"); done

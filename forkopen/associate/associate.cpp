@@ -2,7 +2,8 @@
 // multiple association, copying a chosen entry into the fields, and the
 // suffix field's typing.  The list's entries are in entries.cpp, how the
 // list follows the file in listing.cpp; Add, Change and Delete in
-// editing.cpp.
+// editing.cpp; Browse... and its list of installed applications in
+// applications.cpp.
 #include <windows.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "core/state.h"
 #include "core/operations.h"
+#include "associate/applications.h"
 #include "associate/editing.h"
 #include "associate/entries.h"
 #include "associate/listing.h"
@@ -135,6 +137,9 @@ static void Command(HWND dialog, WPARAM id, LPARAM lParam)
     case IDC_CHANGE:
     case IDC_DELETE:
         EditAssociation(dialog, id);
+        break;
+    case IDC_BROWSE:
+        ChooseApplication(dialog);
         break;
     case IDC_DONE:
     case IDCANCEL:

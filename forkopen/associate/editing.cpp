@@ -14,12 +14,12 @@
 #include "associate/editing.h"
 #include "associate/entries.h"
 #include "associate/listing.h"
+#include "associate/typed_programs.h"
 
 // The suffix field holds SUFFIX_NAME_CHARS characters, or a longer key
 // copied from the list: room for one character more shows it too long,
 // rather than cutting it to a name that is another key.
 #define SUFFIX_TEXT_SIZE (SUFFIX_NAME_SIZE + 4)
-#define PROGRAMS_TEXT_SIZE 160
 // The programs followed by " ^." and the name, or our own command.
 #define ASSOCIATION_SIZE (PROGRAMS_TEXT_SIZE + 3 + SUFFIX_NAME_SIZE)
 #define PATH_SIZE 4096
@@ -29,7 +29,7 @@ static const char keyCharacterText[] =
     "A suffix cannot contain a dot, \"=\", \"[\", \"]\" or control characters, nor begin with \";\"!";
 static const char optionKeyText[] =
     "DisplayPath and DisplaySuffix are Forkopen's own settings! Please choose another suffix.";
-static const char longProgramsText[] =
+const char longProgramsText[] =
     "These programs are too long for one suffix! Forkopen stores at most 159 characters of them.";
 static const char addRefusalText[] = "This suffix already exists! Consider changing the existing one!";
 static const char changeRefusalText[] = "This suffix does not exist! Consider adding it instead!";
@@ -209,6 +209,9 @@ void EditAssociation(HWND dialog, WORD command)
         SendMessage(listBox, LB_SETCURSEL, (WPARAM)index, 0);
         return;
     }
+
+    if (command != IDC_DELETE && !ProgramsAccepted(dialog, programs))
+        return;
 
     // The dialog shows the outcome before the slower writes begin.
     if (command != IDC_ADD && index != LB_ERR)

@@ -6,6 +6,8 @@
 
 // Profile names (core/).
 int16_t CountPrograms(LPCSTR programList);
+// A blank, tab, line feed or carriage return: what parts a program list.
+BOOL IsProgramSeparator(char c);
 // A suffix name is at most 15 characters long, and a character of UTF-8
 // text takes up to four bytes.
 #define SUFFIX_NAME_CHARS 15

@@ -6,7 +6,7 @@
 
 // The separators of a program list.  The launcher splits on the same four,
 // so a count always equals the names it would find without its limit.
-static BOOL IsSeparator(char c)
+BOOL IsProgramSeparator(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -17,7 +17,7 @@ int16_t CountPrograms(LPCSTR programList)
     BOOL inName = FALSE;
 
     for (LPCSTR p = programList; *p; p++) {
-        if (IsSeparator(*p)) {
+        if (IsProgramSeparator(*p)) {
             inName = FALSE;
         } else if (!inName) {
             inName = TRUE;

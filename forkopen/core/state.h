@@ -43,6 +43,10 @@
 #define IDC_CHANGE 207
 #define IDC_DELETE 208
 #define IDC_DONE 210
+#define IDC_BROWSE 212
+// The list of installed applications that IDC_BROWSE opens.
+#define IDC_APPLICATIONS_LABEL 213
+#define IDC_APPLICATIONS 214
 
 // Help text: string resources FIRST_HELP_LINE to FIRST_HELP_LINE + 159.
 #define FIRST_HELP_LINE 100
@@ -116,4 +120,5 @@ LRESULT KEYPROC(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT HELPWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ASSOCIATE(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SUFFIXPROC(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL APPLICATIONS(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

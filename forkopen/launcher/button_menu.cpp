@@ -113,20 +113,32 @@ void ScrollToButton(int16_t slot)
     LayOutButtons();
 }
 
+// The button's text for a label: a button reads "&" as the mark of the
+// letter it underlines, so each "&" of the label is written "&&" to show
+// as itself (Tom & Jerry).  With the directories hidden, the first letter
+// of each label is the one its key looks for, so it is the one marked; an
+// "&" cannot be marked, and a label that begins with one has no mark.
+static void FormButtonText(LPCSTR label, LPSTR text)
+{
+    if (!OptionIsOn(displayPath) && label[0] != '&')
+        *text++ = '&';
+    for (; *label; label++) {
+        if (*label == '&')
+            *text++ = '&';
+        *text++ = *label;
+    }
+    *text = 0;
+}
+
 static void CreateButton(HWND window, WORD j)
 {
     char labelBuffer[PROGRAM_TEXT_SIZE];
-    // "&" and a label of up to PROGRAM_TEXT_SIZE - 1 characters.
-    char mnemonicText[PROGRAM_TEXT_SIZE + 1];
-    LPSTR text = ButtonLabel(buttons[j].program, labelBuffer);
+    // The mark and a label of up to PROGRAM_TEXT_SIZE - 1 characters, each
+    // of which may be an "&" written twice.
+    char text[2 * PROGRAM_TEXT_SIZE];
     HWND b;
 
-    // With the directories hidden, the first letter of each label is the
-    // one its key looks for, so the button underlines it.
-    if (!OptionIsOn(displayPath)) {
-        wsprintf(mnemonicText, "&%s", text);
-        text = mnemonicText;
-    }
+    FormButtonText(ButtonLabel(buttons[j].program, labelBuffer), text);
 
     b = CreateWindow("button", text, WS_CHILD | (j == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                      (WORD)(windowWidth - buttonWidth) / 2,

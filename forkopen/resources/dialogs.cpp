@@ -1,4 +1,4 @@
-// The program's two dialog templates, in dialog units.  The controls are
+// The program's dialog templates, in dialog units.  The controls are
 // listed in their tab order: the dialog manager creates them, and moves the
 // focus between them, in the order of these arrays.
 #include <windows.h>
@@ -35,8 +35,24 @@ static const DLGITEM associateItems[] = {
      158, 86, 44, 14, CONTROL | BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", IDC_DELETE, "&Delete",
      158, 108, 44, 14, CONTROL | BS_PUSHBUTTON | WS_TABSTOP},
+    // Beside the list's foot: the desktop's applications for the suffix.
+    {"BUTTON", IDC_BROWSE, "&Browse...",
+     158, 130, 44, 14, CONTROL | BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", IDC_DONE, "&OK",
      34, 150, 134, 14, CONTROL | BS_PUSHBUTTON | WS_TABSTOP},
+};
+
+// The installed applications for a suffix, by name.  OK is the default
+// button, so Enter in the list chooses, as a double click does.
+static const DLGITEM applicationsItems[] = {
+    {"STATIC", IDC_APPLICATIONS_LABEL, "&Open files with:",
+     4, 4, 152, 8, CONTROL | SS_LEFT},
+    {"LISTBOX", IDC_APPLICATIONS, "",
+     4, 14, 152, 84, CONTROL | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+    {"BUTTON", IDOK, "OK",
+     24, 102, 48, 14, CONTROL | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", IDCANCEL, "Cancel",
+     88, 102, 48, 14, CONTROL | BS_PUSHBUTTON | WS_TABSTOP},
 };
 
 // The About box: OK is its only control that takes the focus, and the
@@ -63,4 +79,6 @@ const DLGTEMPLATE dialogTemplates[DIALOG_TEMPLATE_COUNT] = {
      COUNT_OF(associateItems), associateItems},
     {"ABOUT", WS_POPUP | WS_DLGFRAME, 8, 9, 184, 132, NULL,
      COUNT_OF(aboutItems), aboutItems},
+    {"APPS", WS_POPUP | WS_CAPTION, 35, 34, 160, 120, "Installed Applications",
+     COUNT_OF(applicationsItems), applicationsItems},
 };

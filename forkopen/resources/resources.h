@@ -6,8 +6,9 @@
 
 #include <windows.h>
 
-// The dialog templates: "ASSOC" (the Associate dialog) and "ABOUT".
-#define DIALOG_TEMPLATE_COUNT 2
+// The dialog templates: "ASSOC" (the Associate dialog), "ABOUT" and
+// "APPS" (the Associate dialog's installed applications).
+#define DIALOG_TEMPLATE_COUNT 3
 extern const DLGTEMPLATE dialogTemplates[DIALOG_TEMPLATE_COUNT];
 
 // The help text, one string a line, ids 100 to 259.  The 24 blank lines

@@ -466,6 +466,8 @@ extern const RESOURCEDIR resourceDirectory;
 // ---------------------------------------------------------------- message boxes
 
 #define MB_OK 0x0000
+#define MB_YESNO 0x0004
+#define MB_TYPEMASK 0x000F
 #define MB_ICONHAND 0x0010
 #define MB_ICONSTOP MB_ICONHAND
 #define MB_ICONQUESTION 0x0020
@@ -473,9 +475,12 @@ extern const RESOURCEDIR resourceDirectory;
 #define MB_ICONASTERISK 0x0040
 #define MB_ICONINFORMATION MB_ICONASTERISK
 #define MB_ICONMASK 0x00F0
+#define MB_DEFBUTTON2 0x0100
 
 #define IDOK 1
 #define IDCANCEL 2
+#define IDYES 6
+#define IDNO 7
 
 #define HWND_BROADCAST ((HWND)0xFFFF)
 
@@ -591,6 +596,20 @@ WORD WinExec(LPCSTR command, WORD show);
 // returns the length copied; 0 for any other program name, and for an ID
 // that names no installed application.
 int GetProgramTitle(LPCSTR program, LPSTR title, int size);
+// Whether WinExec could start the program: a name found as WinExec finds
+// programs (a path, else on PATH), or a desktop-file ID of an installed
+// application that is neither hidden nor missing its TryExec program.
+BOOL IsProgramInstalled(LPCSTR program);
+// The installed applications the desktop has for files of a suffix
+// (without its dot, in any case): the applications of the suffix's MIME
+// types and of the types they are kinds of, less those the desktop hides,
+// sorted by name.  Calls proc with each one's desktop-file ID and its Name
+// in the user's language until proc returns FALSE, and returns how many
+// it was given.  types gets the suffix's MIME types, ", " between them
+// (size - 1 bytes at most), the empty text when the desktop knows none.
+// The desktop's files are read on every call, and at no other time.
+typedef BOOL (*APPLICATIONENUMPROC)(LPCSTR id, LPCSTR name, LPARAM lParam);
+int EnumApplications(LPCSTR suffix, LPSTR types, int size, APPLICATIONENUMPROC proc, LPARAM lParam);
 
 FARPROC MakeProcInstance(WNDPROCFN proc, HINSTANCE instance);
 FARPROC MakeProcInstance(DLGPROCFN proc, HINSTANCE instance);
@@ -677,6 +696,10 @@ WORD GetMenuItemID(HMENU menu, int position);
 int GetMenuString(HMENU menu, WORD item, LPSTR buffer, int size, WORD flags);
 WORD GetMenuState(HMENU menu, WORD item, WORD flags);
 
+// MB_OK shows one OK button and answers IDOK.  MB_YESNO shows "&Yes" and
+// "&No" and answers IDYES or IDNO; Escape and closing the box answer No,
+// and Enter the default button: Yes, or No with MB_DEFBUTTON2.  0 when
+// the box could not be made.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, WORD type);
 
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC dialogProc);

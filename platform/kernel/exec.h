@@ -62,6 +62,10 @@ struct ApplicationStart {
     std::string folder;             // empty: ours
     bool terminal = false;          // run in the user's terminal
 };
+struct InstalledApplication {
+    std::string id;    // the desktop-file ID
+    std::string name;  // its Name in the user's language
+};
 struct Applications {
     // The start of the application whose desktop-file ID this is (a name
     // that ends in ".desktop") with the file, or false with why when it is
@@ -74,6 +78,10 @@ struct Applications {
     // The application's Name in the user's language; empty when the ID
     // names no installed application.
     std::string (*title)(const std::string &id);
+    // The applications for files of the suffix (no dot, any case), in the
+    // order the user is shown them; types gets the suffix's MIME types.
+    // Everything is read when asked, nothing before.
+    std::vector<InstalledApplication> (*forSuffix)(const std::string &suffix, std::vector<std::string> &types);
 };
 void installApplications(const Applications *applications);
 const Applications *applications();

@@ -16,6 +16,15 @@ namespace {
 const Applications *installed = nullptr;
 const char kDesktop[] = ".desktop";
 
+// As much of the text as the buffer holds, ended by a zero; its length.
+int copyOut(const std::string &text, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    size_t n = text.size() < size_t(size - 1) ? text.size() : size_t(size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+    return int(n);
+}
+
 }  // namespace
 
 void installApplications(const Applications *applications) { installed = applications; }
@@ -52,9 +61,35 @@ int GetProgramTitle(LPCSTR program, LPSTR title, int size) {
     // A plain name is never looked up: the button menu of plain programs
     // costs what it always did.
     if (!program || !kernel::installed || !kernel::isDesktopId(program)) return 0;
-    std::string name = kernel::installed->title(program);
-    size_t n = name.size() < size_t(size - 1) ? name.size() : size_t(size - 1);
-    std::memcpy(title, name.data(), n);
-    title[n] = 0;
-    return int(n);
+    return kernel::copyOut(kernel::installed->title(program), title, size);
+}
+
+int EnumApplications(LPCSTR suffix, LPSTR types, int size, APPLICATIONENUMPROC proc, LPARAM lParam) {
+    kernel::copyOut("", types, size);
+    if (!suffix || !kernel::installed) return 0;
+    std::vector<std::string> found;
+    std::vector<kernel::InstalledApplication> list = kernel::installed->forSuffix(suffix, found);
+    std::string joined;
+    for (const std::string &t : found) joined += (joined.empty() ? "" : ", ") + t;
+    kernel::copyOut(joined, types, size);
+    int given = 0;
+    for (const kernel::InstalledApplication &a : list) {
+        if (!proc) break;
+        given++;
+        if (!proc(a.id.c_str(), a.name.c_str(), lParam)) break;
+    }
+    return given;
+}
+
+// The same questions a start asks, without the start: the search for a
+// plain name, the entry's checks and Exec line for an ID.
+BOOL IsProgramInstalled(LPCSTR program) {
+    if (!program || !*program) return FALSE;
+    if (kernel::installed && kernel::isDesktopId(program)) {
+        kernel::ApplicationStart start;
+        std::string why;
+        return kernel::installed->start(program, "", start, why);
+    }
+    std::string file, spelling;
+    return kernel::findProgram(program, file, spelling) == 0;
 }

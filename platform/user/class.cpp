@@ -10,8 +10,6 @@
 namespace user {
 namespace {
 
-std::vector<std::unique_ptr<Class>> classes;
-
 bool sameName(const std::string &a, LPCSTR b) {
     if (!b) return false;
     size_t n = strlen(b);
@@ -28,7 +26,7 @@ bool sameName(const std::string &a, LPCSTR b) {
 }  // namespace
 
 Class *findClass(LPCSTR name) {
-    for (auto &c : classes)
+    for (auto &c : core().classes)
         if (sameName(c->name, name)) return c.get();
     return nullptr;
 }
@@ -50,6 +48,6 @@ BOOL RegisterClass(const WNDCLASS *wc) {
         c->systemColor = wc->hbrBackground - 1;
     else if (gdi::brushColor(wc->hbrBackground, pixel))
         c->background = CreateSolidBrush(gdi::toColorRef(pixel));
-    classes.push_back(std::move(c));
+    core().classes.push_back(std::move(c));
     return TRUE;
 }

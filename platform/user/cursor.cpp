@@ -20,11 +20,8 @@ struct IconObject {
     const ICONRES *res;
 };
 
-HCURSOR current = 0;
-int showCount = 0;
-
 HCURSOR stockCursor(display::Cursor shape) {
-    static std::map<display::Cursor, HCURSOR> made;
+    auto &made = core().stockCursors;
     auto it = made.find(shape);
     if (it != made.end()) return it->second;
     HCURSOR h = handles::allocate(handles::Kind::Cursor, new CursorObject{shape});
@@ -65,9 +62,9 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR old = current;
+    HCURSOR old = core().cursor;
     auto *c = handles::get<CursorObject>(handles::Kind::Cursor, cursor);
-    current = c ? cursor : 0;
+    core().cursor = c ? cursor : 0;
     display::Backend *b = display::current();
     if (b)
         for (HWND t : topLevels())
@@ -77,15 +74,15 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 int ShowCursor(BOOL show) {
-    showCount += show ? 1 : -1;
-    return showCount;
+    core().cursorShows += show ? 1 : -1;
+    return core().cursorShows;
 }
 
 HICON LoadIcon(HINSTANCE, LPCSTR name) {
     if ((uintptr_t)name < 0x10000) return 0;  // no stock icons: boxes draw their own
     const ICONRES *r = resources::icon(name);
     if (!r || !r->bits || r->width <= 0 || r->height <= 0) return 0;
-    static std::map<const ICONRES *, HICON> loaded;
+    auto &loaded = core().icons;
     auto it = loaded.find(r);
     if (it != loaded.end()) return it->second;
     HICON h = handles::allocate(handles::Kind::Icon, new IconObject{r});

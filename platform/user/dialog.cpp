@@ -19,9 +19,12 @@ namespace {
 
 constexpr const char *kClassName = "dialog";
 
-// Every dialog that exists, by window; runModal forgets it when it returns.
-std::map<HWND, std::unique_ptr<Dialog>> dialogs;
-HBRUSH dialogBrush = 0;
+// The dialog manager's state, all of it.
+struct State {
+    // Every dialog that exists, by window; runModal forgets it when it returns.
+    std::map<HWND, std::unique_ptr<Dialog>> dialogs;
+    HBRUSH brush = 0;  // the dialog class's background
+} state;
 
 // Template names match without regard to case; a number (MAKEINTRESOURCE)
 // names no template here, as the program's templates all have names.
@@ -58,16 +61,14 @@ LRESULT CALLBACK dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 bool registerClass() {
-    static bool registered = false;
-    if (registered) return true;
-    dialogBrush = CreateSolidBrush(gdi::toColorRef(look::kDialog));
+    if (user::findClass(kClassName)) return true;
+    state.brush = CreateSolidBrush(gdi::toColorRef(look::kDialog));
     WNDCLASS wc{};
     wc.lpfnWndProc = dialogWindowProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = dialogBrush;
+    wc.hbrBackground = state.brush;
     wc.lpszClassName = kClassName;
-    registered = RegisterClass(&wc) != FALSE;
-    return registered;
+    return RegisterClass(&wc) != FALSE;
 }
 
 // A template's x, y are the dialog window's top-left corner, from the
@@ -120,8 +121,8 @@ void setFirstFocus(Dialog &d, BOOL wantsFirst) {
 }  // namespace
 
 Dialog *find(HWND hwnd) {
-    auto it = dialogs.find(hwnd);
-    return it == dialogs.end() ? nullptr : it->second.get();
+    auto it = state.dialogs.find(hwnd);
+    return it == state.dialogs.end() ? nullptr : it->second.get();
 }
 
 int unitsToPixelsX(int units) {
@@ -154,7 +155,7 @@ HWND createDialog(DWORD style, LPCSTR caption, const RECT &windowRect, HWND owne
     auto d = std::make_unique<Dialog>();
     d->hwnd = hwnd;
     d->proc = proc;
-    dialogs[hwnd] = std::move(d);
+    state.dialogs[hwnd] = std::move(d);
     return hwnd;
 }
 
@@ -177,7 +178,7 @@ HWND addControl(HWND dialog, LPCSTR className, int id, LPCSTR text, DWORD style,
 
 void discard(HWND hwnd) {
     DestroyWindow(hwnd);
-    dialogs.erase(hwnd);
+    state.dialogs.erase(hwnd);
 }
 
 int runModal(HWND hwnd, HWND owner) {
@@ -209,7 +210,7 @@ int runModal(HWND hwnd, HWND owner) {
     DestroyWindow(hwnd);
     if (wasActive && owner && IsWindowVisible(owner) && GetActiveWindow() != owner)
         SetActiveWindow(owner);
-    dialogs.erase(hwnd);
+    state.dialogs.erase(hwnd);
     return result;
 }
 
@@ -313,7 +314,7 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (SendMessage(child, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) {
             SetBkColor((HDC)wParam, gdi::toColorRef(look::kDialog));
             SetTextColor((HDC)wParam, gdi::toColorRef(look::kWindowText));
-            return (LRESULT)dialog::dialogBrush;
+            return (LRESULT)dialog::state.brush;
         }
         break;
     }

@@ -7,9 +7,6 @@
 namespace user {
 namespace {
 
-HWND focus = 0;
-HWND active = 0;
-
 bool within(HWND child, HWND ancestor) {
     for (Window *w = find(child); w; w = find(w->parent)) {
         if (w->hwnd == ancestor) return true;
@@ -28,7 +25,7 @@ void setActiveLook(HWND hwnd, bool on) {
 
 }  // namespace
 
-HWND activeWindow() { return find(active) ? active : 0; }
+HWND activeWindow() { return find(core().active) ? core().active : 0; }
 
 void activate(HWND hwnd, int how) {
     Window *w = find(hwnd);
@@ -42,7 +39,7 @@ void activate(HWND hwnd, int how) {
         setActiveLook(old, false);
         call(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, 0));
     }
-    active = hwnd;
+    core().active = hwnd;
     if (!(w = find(hwnd))) return;
     if (w->native) {
         display::current()->raise(w->native);
@@ -55,7 +52,7 @@ void activate(HWND hwnd, int how) {
 // A window that stops being active hands activation to its owner, or else
 // to the newest other window that can take it.
 void deactivate(HWND hwnd) {
-    if (active != hwnd) return;
+    if (core().active != hwnd) return;
     Window *w = find(hwnd);
     HWND next = 0;
     if (w && find(w->owner) && find(w->owner)->visible && !find(w->owner)->iconic) next = w->owner;
@@ -65,9 +62,9 @@ void deactivate(HWND hwnd) {
                 next = t;
     setActiveLook(hwnd, false);
     call(hwnd, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(next, 0));
-    active = 0;
-    if (Window *f = find(focus); f && within(focus, hwnd)) {
-        focus = 0;
+    core().active = 0;
+    if (Window *f = find(core().focus); f && within(core().focus, hwnd)) {
+        core().focus = 0;
         call(f->hwnd, WM_KILLFOCUS, 0, 0);
         if (accessHooks) accessHooks->focused(f->hwnd, 0);
     }
@@ -77,7 +74,7 @@ void deactivate(HWND hwnd) {
 // The focus leaves a window that is being hidden, disabled or destroyed:
 // to its parent if it was a child, else nowhere.
 void focusGone(HWND hwnd) {
-    if (!focus || !within(focus, hwnd)) return;
+    if (!core().focus || !within(core().focus, hwnd)) return;
     Window *w = find(hwnd);
     HWND to = w && !isTopLevel(*w) ? w->parent : 0;
     while (to && (!find(to)->visible || !find(to)->enabled || find(to)->destroying)) {
@@ -87,12 +84,13 @@ void focusGone(HWND hwnd) {
     if (to)
         SetFocus(to);
     else {
-        HWND old = focus;
-        focus = 0;
+        HWND old = core().focus;
+        core().focus = 0;
         call(old, WM_KILLFOCUS, 0, 0);
         if (accessHooks) accessHooks->focused(old, 0);
     }
-    if (Window *t = find(hwnd); t && isTopLevel(*t) && active == hwnd && (t->destroying || !t->visible))
+    if (Window *t = find(hwnd);
+        t && isTopLevel(*t) && core().active == hwnd && (t->destroying || !t->visible))
         deactivate(hwnd);
 }
 
@@ -100,12 +98,12 @@ void focusGone(HWND hwnd) {
 
 using namespace user;
 
-HWND GetFocus(void) { return find(focus) ? focus : 0; }
+HWND GetFocus(void) { return find(core().focus) ? core().focus : 0; }
 
 HWND SetFocus(HWND hwnd) {
     HWND old = GetFocus();
     if (hwnd == 0) {
-        focus = 0;
+        core().focus = 0;
         if (old) call(old, WM_KILLFOCUS, 0, 0);
         if (accessHooks && old) accessHooks->focused(old, 0);
         return old;
@@ -119,10 +117,10 @@ HWND SetFocus(HWND hwnd) {
     if (!find(hwnd)) return 0;
     old = GetFocus();
     if (old == hwnd) return old;
-    focus = hwnd;
+    core().focus = hwnd;
     if (old) call(old, WM_KILLFOCUS, (WPARAM)hwnd, 0);
-    if (focus == hwnd && find(hwnd)) call(hwnd, WM_SETFOCUS, (WPARAM)old, 0);
-    if (accessHooks && focus == hwnd && find(hwnd)) accessHooks->focused(old, hwnd);
+    if (core().focus == hwnd && find(hwnd)) call(hwnd, WM_SETFOCUS, (WPARAM)old, 0);
+    if (accessHooks && core().focus == hwnd && find(hwnd)) accessHooks->focused(old, hwnd);
     return old;
 }
 

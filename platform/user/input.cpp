@@ -18,25 +18,29 @@ struct Input {
     bool altTap = false;  // the release of an Alt pressed alone
 };
 
-std::deque<Input> inputs;
-HWND capture = 0;
-bool shiftDown = false, ctrlDown = false, altDown = false, buttonDown = false;
-std::string pendingText;
-UINT pendingKey = 0;
-// Alt pressed and released with nothing in between opens the window's
-// menu.  Anything else while it is down (a key, a click, the wheel, the
-// focus moving, the window manager taking the keyboard or the pointer for
-// a binding of its own) makes it a modifier.  The verdict goes with the
-// release, and holds only while that message is the one taken last.
-bool altAlone = false;
-bool altTapTaken = false;
-
 struct LastClick {
     HWND hwnd = 0;
     int hit = 0;
     uint32_t time = 0;
     int x = 0, y = 0;
-} lastClick;
+};
+
+// The input's state, all of it.
+struct State {
+    std::deque<Input> inputs;  // translated, not yet taken
+    HWND capture = 0;
+    bool shiftDown = false, ctrlDown = false, altDown = false, buttonDown = false;
+    std::string pendingText;   // what the key message taken last types, to translate
+    UINT pendingKey = 0;
+    // Alt pressed and released with nothing in between opens the window's
+    // menu.  Anything else while it is down (a key, a click, the wheel, the
+    // focus moving, the window manager taking the keyboard or the pointer
+    // for a binding of its own) makes it a modifier.  The verdict goes with
+    // the release, and holds only while that message is the one taken last.
+    bool altAlone = false;
+    bool altTapTaken = false;
+    LastClick lastClick;       // for the double click
+} state;
 
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr int kDoubleClickSlop = 4;
@@ -80,17 +84,18 @@ HWND modalPopupOf(HWND hwnd) {
 
 void queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t time, int sx, int sy,
            const std::string &text = {}) {
-    inputs.push_back({{hwnd, message, wParam, lParam, time, {sx, sy}}, text});
+    state.inputs.push_back({{hwnd, message, wParam, lParam, time, {sx, sy}}, text});
 }
 
 WPARAM mouseKeys() {
-    return (buttonDown ? MK_LBUTTON : 0) | (shiftDown ? MK_SHIFT : 0) | (ctrlDown ? MK_CONTROL : 0);
+    return (state.buttonDown ? MK_LBUTTON : 0) | (state.shiftDown ? MK_SHIFT : 0) |
+           (state.ctrlDown ? MK_CONTROL : 0);
 }
 
 void pointer(const display::Event &e, Window &top) {
     int sx = e.rootX - display::screen().x, sy = e.rootY - display::screen().y;
-    HWND target = capture && find(capture) ? capture : childAt(top, e.x, e.y);
-    if (!capture && !enabledChain(target)) {
+    HWND target = state.capture && find(state.capture) ? state.capture : childAt(top, e.x, e.y);
+    if (!state.capture && !enabledChain(target)) {
         if (e.kind == display::EventKind::ButtonDown)
             if (HWND popup = modalPopupOf(top.hwnd)) activate(popup, WA_CLICKACTIVE);
         return;
@@ -99,12 +104,12 @@ void pointer(const display::Event &e, Window &top) {
         queue(target, WM_MOUSEWHEEL, (WPARAM)(int16_t)e.delta, MAKELPARAM(sx, sy), e.time, sx, sy);
         return;
     }
-    if (e.kind == display::EventKind::ButtonDown && e.button == 1 && !top.active && !capture)
+    if (e.kind == display::EventKind::ButtonDown && e.button == 1 && !top.active && !state.capture)
         activate(top.hwnd, WA_CLICKACTIVE);
     Window *w = find(target);
     if (!w) return;
     int hit = HTCLIENT;
-    if (!capture) hit = (int)call(target, WM_NCHITTEST, 0, MAKELPARAM(sx, sy));
+    if (!state.capture) hit = (int)call(target, WM_NCHITTEST, 0, MAKELPARAM(sx, sy));
     POINT pt{sx, sy};
     ScreenToClient(target, &pt);
     LPARAM clientPos = MAKELPARAM(pt.x, pt.y), screenPos = MAKELPARAM(sx, sy);
@@ -116,12 +121,12 @@ void pointer(const display::Event &e, Window &top) {
     if (e.button != 1 && e.button != 3) return;
     bool left = e.button == 1;
     if (e.kind == K::ButtonDown) {
-        if (left) buttonDown = true;
-        bool dbl = left && lastClick.hwnd == target && lastClick.hit == hit &&
-                   e.time - lastClick.time <= kDoubleClickMs &&
-                   std::abs(sx - lastClick.x) <= kDoubleClickSlop &&
-                   std::abs(sy - lastClick.y) <= kDoubleClickSlop;
-        lastClick = dbl ? LastClick{} : LastClick{target, hit, e.time, sx, sy};
+        if (left) state.buttonDown = true;
+        bool dbl = left && state.lastClick.hwnd == target && state.lastClick.hit == hit &&
+                   e.time - state.lastClick.time <= kDoubleClickMs &&
+                   std::abs(sx - state.lastClick.x) <= kDoubleClickSlop &&
+                   std::abs(sy - state.lastClick.y) <= kDoubleClickSlop;
+        state.lastClick = dbl ? LastClick{} : LastClick{target, hit, e.time, sx, sy};
         if (hit == HTCLIENT) {
             UINT m = !left ? WM_RBUTTONDOWN
                            : (dbl && (w->cls->wc.style & CS_DBLCLKS)) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
@@ -131,7 +136,7 @@ void pointer(const display::Event &e, Window &top) {
                   sx, sy);
         }
     } else {
-        if (left) buttonDown = false;
+        if (left) state.buttonDown = false;
         if (hit == HTCLIENT)
             queue(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, mouseKeys(), clientPos, e.time, sx, sy);
         else if (left)
@@ -140,17 +145,17 @@ void pointer(const display::Event &e, Window &top) {
 }
 
 void key(const display::Event &e, bool down) {
-    bool repeat = down && e.vk == VK_MENU && altDown;
-    if (e.vk == VK_SHIFT) shiftDown = down;
-    if (e.vk == VK_CONTROL) ctrlDown = down;
-    if (e.vk == VK_MENU) altDown = down;
+    bool repeat = down && e.vk == VK_MENU && state.altDown;
+    if (e.vk == VK_SHIFT) state.shiftDown = down;
+    if (e.vk == VK_CONTROL) state.ctrlDown = down;
+    if (e.vk == VK_MENU) state.altDown = down;
     bool alt = (e.mods & display::ModAlt) || (e.vk == VK_MENU && down);
     bool tap = false;
     if (e.vk == VK_MENU && !down) {
-        tap = altAlone;
-        altAlone = false;
+        tap = state.altAlone;
+        state.altAlone = false;
     } else if (!repeat && down) {
-        altAlone = e.vk == VK_MENU;
+        state.altAlone = e.vk == VK_MENU;
     }
     // The key goes to whatever has the focus when it is taken from the
     // queue: an earlier key may move the focus first.
@@ -164,8 +169,8 @@ void key(const display::Event &e, bool down) {
     // transition bit for a release.
     LONG lp = (LONG)(1u | (alt ? 1u << 29 : 0u) | (down ? 0u : 3u << 30));
     queue(target, m, (WPARAM)e.vk, (LPARAM)lp, e.time, 0, 0, down ? std::string(e.text) : std::string());
-    inputs.back().toFocus = true;
-    inputs.back().altTap = tap;
+    state.inputs.back().toFocus = true;
+    state.inputs.back().altTap = tap;
 }
 
 }  // namespace
@@ -175,9 +180,9 @@ void translate(const display::Event &e) {
     // The modifiers as the event has them: a release that went to another
     // client (a window manager's grab of Alt+Space) must not leave one
     // held here for good.
-    shiftDown = e.mods & display::ModShift ? true : (e.vk == VK_SHIFT ? shiftDown : false);
-    ctrlDown = e.mods & display::ModCtrl ? true : (e.vk == VK_CONTROL ? ctrlDown : false);
-    altDown = e.mods & display::ModAlt ? true : (e.vk == VK_MENU ? altDown : false);
+    state.shiftDown = e.mods & display::ModShift || (e.vk == VK_SHIFT && state.shiftDown);
+    state.ctrlDown = e.mods & display::ModCtrl || (e.vk == VK_CONTROL && state.ctrlDown);
+    state.altDown = e.mods & display::ModAlt || (e.vk == VK_MENU && state.altDown);
     Window *top = byNative(e.window);
     switch (e.kind) {
     case K::KeyDown: key(e, true); return;
@@ -186,7 +191,7 @@ void translate(const display::Event &e) {
     case K::Wheel:
     case K::FocusIn:
     case K::FocusOut:
-    case K::Grabbed: altAlone = false; break;
+    case K::Grabbed: state.altAlone = false; break;
     default: break;
     }
     if (!top) return;
@@ -226,12 +231,12 @@ void translate(const display::Event &e) {
     }
 }
 
-bool hasInput() { return !inputs.empty(); }
+bool hasInput() { return !state.inputs.empty(); }
 
 bool takeInput(MSG &msg) {
-    while (!inputs.empty()) {
-        Input in = inputs.front();
-        inputs.pop_front();
+    while (!state.inputs.empty()) {
+        Input in = state.inputs.front();
+        state.inputs.pop_front();
         if (in.toFocus) {
             in.msg.hwnd = GetFocus() ? GetFocus() : activeWindow();
             Window *top = topLevelOf(in.msg.hwnd);
@@ -239,13 +244,13 @@ bool takeInput(MSG &msg) {
         }
         if (!find(in.msg.hwnd)) continue;
         msg = in.msg;
-        altTapTaken = in.altTap;
+        state.altTapTaken = in.altTap;
         if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
-            pendingText = in.text;
-            pendingKey = msg.message;
+            state.pendingText = in.text;
+            state.pendingKey = msg.message;
         } else {
-            pendingText.clear();
-            pendingKey = 0;
+            state.pendingText.clear();
+            state.pendingKey = 0;
         }
         return true;
     }
@@ -253,21 +258,21 @@ bool takeInput(MSG &msg) {
 }
 
 bool takeAltTap() {
-    bool was = altTapTaken;
-    altTapTaken = false;
+    bool was = state.altTapTaken;
+    state.altTapTaken = false;
     return was;
 }
 
-void forgetAltTap() { altAlone = false; }
+void forgetAltTap() { state.altAlone = false; }
 
 // TranslateMessage: a key that types text brings WM_CHAR (WM_SYSCHAR with
 // Alt) for each of its bytes, ahead of any further input.
 void noteKeyMessage(const MSG &msg) {
-    if (msg.message != pendingKey || pendingText.empty()) return;
+    if (msg.message != state.pendingKey || state.pendingText.empty()) return;
     UINT m = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    for (unsigned char c : pendingText) PostMessage(msg.hwnd, m, (WPARAM)c, msg.lParam);
-    pendingText.clear();
-    pendingKey = 0;
+    for (unsigned char c : state.pendingText) PostMessage(msg.hwnd, m, (WPARAM)c, msg.lParam);
+    state.pendingText.clear();
+    state.pendingKey = 0;
 }
 
 }  // namespace user
@@ -275,22 +280,22 @@ void noteKeyMessage(const MSG &msg) {
 using namespace user;
 
 HWND SetCapture(HWND hwnd) {
-    HWND old = capture;
-    capture = find(hwnd) ? hwnd : 0;
+    HWND old = state.capture;
+    state.capture = find(hwnd) ? hwnd : 0;
     return old;
 }
 
-void ReleaseCapture(void) { capture = 0; }
+void ReleaseCapture(void) { state.capture = 0; }
 
-HWND GetCapture(void) { return find(capture) ? capture : 0; }
+HWND GetCapture(void) { return find(state.capture) ? state.capture : 0; }
 
 int GetKeyState(int vk) {
     bool down = false;
     switch (vk) {
-    case VK_SHIFT: down = shiftDown; break;
-    case VK_CONTROL: down = ctrlDown; break;
-    case VK_MENU: down = altDown; break;
-    case VK_LBUTTON: down = buttonDown; break;
+    case VK_SHIFT: down = state.shiftDown; break;
+    case VK_CONTROL: down = state.ctrlDown; break;
+    case VK_MENU: down = state.altDown; break;
+    case VK_LBUTTON: down = state.buttonDown; break;
     }
     return down ? (int)(int16_t)0x8000 : 0;
 }

@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <deque>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,26 @@ struct Window {
     ScrollBar vscroll;
     std::vector<uint8_t> extra;
 };
+
+// The window core's state, all of it: what the core's files keep between
+// calls.  The windows themselves are KERNEL's handles (find).  Only the
+// core's files touch it; the parts above ask through the functions below.
+// Each of those parts keeps its own state in one object at the top of its
+// file (input.cpp's and dialog.cpp's `state`, menu.cpp's `popup`).
+struct Core {
+    std::vector<std::unique_ptr<Class>> classes;  // class.cpp
+    std::vector<HWND> topLevels;                  // window.cpp: creation order
+    HWND focus = 0, active = 0;                   // focus.cpp
+    std::deque<MSG> posted;                       // messages.cpp
+    bool quitPending = false;
+    int quitCode = 0;
+    HCURSOR cursor = 0;                           // cursor.cpp: SetCursor's
+    int cursorShows = 0;                          // ShowCursor's count
+    std::map<display::Cursor, HCURSOR> stockCursors;
+    std::map<const ICONRES *, HICON> icons;       // LoadIcon's, one per resource
+    bool presented = false;                       // paint.cpp: a picture reached the screen
+};
+Core &core();
 
 Window *find(HWND hwnd);
 Class *findClass(LPCSTR name);  // without regard to case; null when none

@@ -181,13 +181,11 @@ LRESULT popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND makePopup(int x, int y, int width, int height) {
-    static bool registered = false;
-    if (!registered) {
+    if (!findClass(kMenuClass)) {
         WNDCLASS wc{};
         wc.lpfnWndProc = popupProc;
         wc.lpszClassName = kMenuClass;
         RegisterClass(&wc);
-        registered = true;
     }
     // CreateWindow keeps it on the screen.  The popup never takes
     // activation: its owner keeps its active caption and the menu reads the

@@ -1,6 +1,7 @@
 // Message boxes: a small modal dialog made on the fly from the dialog
 // manager's parts, sized to its text: the icon, the text wrapped to at
-// most half the screen's width, and a single OK button centred under them.
+// most half the screen's width, and under them its buttons in a centred
+// row: OK alone, or Yes and No for a question.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "gdi/dc.h"
 #include "gdi/font.h"
 #include "gdi/painter.h"
+#include "internal.h"
 #include "look.h"
 
 namespace {
@@ -24,8 +26,17 @@ constexpr int kTextId = -1;
 
 enum class Icon { None, Exclamation, Information };
 
+// The buttons of a box, left to right.
+struct Answer {
+    int id;
+    const char *text;
+};
+const Answer kOk[] = {{IDOK, "OK"}};
+const Answer kYesNo[] = {{IDYES, "&Yes"}, {IDNO, "&No"}};
+
 struct Layout {
-    RECT window{}, icon{}, text{}, button{};
+    RECT window{}, icon{}, text{};
+    std::vector<RECT> buttons;
 };
 
 // The icon of each box that is open, with its place in the client area.
@@ -126,15 +137,13 @@ LRESULT CALLBACK textWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 bool registerTextClass() {
-    static bool registered = false;
-    if (registered) return true;
+    if (user::findClass(kTextClass)) return true;
     WNDCLASS wc{};
     wc.lpfnWndProc = textWindowProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = CreateSolidBrush(gdi::toColorRef(look::kDialog));
     wc.lpszClassName = kTextClass;
-    registered = RegisterClass(&wc) != FALSE;
-    return registered;
+    return RegisterClass(&wc) != FALSE;
 }
 
 void fillRow(gdi::Painter &p, int x0, int x1, int y, uint32_t color) {
@@ -187,11 +196,20 @@ void drawInformation(gdi::Painter &p, const RECT &r) {
 
 BOOL CALLBACK boxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
-        return TRUE;
+    case WM_INITDIALOG: {
+        // Enter presses the focused button, so the default one takes the
+        // focus: a question whose default is No is not answered Yes by a
+        // key pressed on the way.
+        HWND no = GetDlgItem(box, IDNO);
+        if (!no || (GetWindowLong(no, GWL_STYLE) & 0x0F) != BS_DEFPUSHBUTTON) return TRUE;
+        SetFocus(no);
+        return FALSE;
+    }
     case WM_COMMAND:
-        // OK is the only answer: Enter, Escape and closing the box all give it.
-        if (wParam == IDOK || wParam == IDCANCEL) EndDialog(box, IDOK);
+        // Escape and closing the box take back a question, and are OK to a
+        // box that has nothing to ask.
+        if (wParam == IDCANCEL) EndDialog(box, GetDlgItem(box, IDNO) ? IDNO : IDOK);
+        else if (wParam == IDOK || wParam == IDYES || wParam == IDNO) EndDialog(box, (int)wParam);
         return TRUE;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -220,10 +238,10 @@ Icon iconOf(WORD type) {
 RECT at(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 
 // The box's client area: margins of 8 by 6 dialog units round the icon and
-// the text side by side, and under them the OK button, 40 by 14 units as a
-// dialog's buttons are; wide enough for the caption and the button, and
-// centred on the screen.
-Layout layOut(const std::string &text, const std::string &caption, Icon icon) {
+// the text side by side, and under them the buttons, 40 by 14 units as a
+// dialog's buttons are, 6 units apart; wide enough for the caption and the
+// buttons, and centred on the screen.
+Layout layOut(const std::string &text, const std::string &caption, Icon icon, int buttons) {
     int marginX = dialog::unitsToPixelsX(8), marginY = dialog::unitsToPixelsY(6);
     int gap = dialog::unitsToPixelsX(6);
     int buttonWidth = dialog::unitsToPixelsX(40), buttonHeight = dialog::unitsToPixelsY(14);
@@ -246,7 +264,8 @@ Layout layOut(const std::string &text, const std::string &caption, Icon icon) {
 
     int contentWidth = iconPart + textWidth;
     int captionWidth = measure(caption) + 4 * systemFont().metrics().aveCharWidth;
-    int clientWidth = std::max({contentWidth + 2 * marginX, captionWidth, buttonWidth + 2 * marginX});
+    int rowWidth = buttons * buttonWidth + (buttons - 1) * gap;
+    int clientWidth = std::max({contentWidth + 2 * marginX, captionWidth, rowWidth + 2 * marginX});
     int bodyHeight = std::max(iconSize, textHeight);
     int clientHeight = marginY + bodyHeight + marginY + buttonHeight + marginY;
 
@@ -254,8 +273,9 @@ Layout layOut(const std::string &text, const std::string &caption, Icon icon) {
     int left = (clientWidth - contentWidth) / 2;
     l.icon = at(left, marginY + (bodyHeight - iconSize) / 2, iconSize, iconSize);
     l.text = at(left + iconPart, marginY + (bodyHeight - textHeight) / 2, textWidth, textHeight);
-    l.button = at((clientWidth - buttonWidth) / 2, marginY + bodyHeight + marginY, buttonWidth,
-                  buttonHeight);
+    for (int i = 0; i < buttons; i++)
+        l.buttons.push_back(at((clientWidth - rowWidth) / 2 + i * (buttonWidth + gap),
+                               marginY + bodyHeight + marginY, buttonWidth, buttonHeight));
     int width = clientWidth + frame.left + frame.right;
     int height = clientHeight + frame.top + frame.bottom;
     l.window = at((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
@@ -265,19 +285,25 @@ Layout layOut(const std::string &text, const std::string &caption, Icon icon) {
 }  // namespace
 
 // Modal over its owner like a dialog (a hidden owner or none will do: the
-// program shows boxes before its window is ever shown); returns IDOK, or 0
-// when the box could not be made.
+// program shows boxes before its window is ever shown).
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, WORD type) {
     std::string body = text ? text : "", title = caption ? caption : "Error";
     if (!IsWindow(owner)) owner = 0;
     if (!registerTextClass()) return 0;
     Icon icon = iconOf(type);
-    Layout l = layOut(body, title, icon);
+    bool question = (type & MB_TYPEMASK) == MB_YESNO;
+    const Answer *answers = question ? kYesNo : kOk;
+    int count = question ? 2 : 1;
+    int byDefault = question && (type & MB_DEFBUTTON2) ? 1 : 0;
+    Layout l = layOut(body, title, icon, count);
     HWND box = dialog::createDialog(WS_POPUP | WS_CAPTION, title.c_str(), l.window, owner, 0, boxProc);
     if (!box) return 0;
-    if (!dialog::addControl(box, kTextClass, kTextId, body.c_str(), WS_VISIBLE, l.text, 0) ||
-        !dialog::addControl(box, "button", IDOK, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                            l.button, 0)) {
+    bool made = dialog::addControl(box, kTextClass, kTextId, body.c_str(), WS_VISIBLE, l.text, 0);
+    for (int i = 0; made && i < count; i++)
+        made = dialog::addControl(box, "button", answers[i].id, answers[i].text,
+                                  WS_VISIBLE | WS_TABSTOP | (i == byDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                                  l.buttons[i], 0);
+    if (!made) {
         dialog::discard(box);
         return 0;
     }

@@ -3,20 +3,12 @@
 // (loop.cpp); the windows send and the input posts (a close asked for
 // by the window system, the characters a key types), so this sits below
 // both.
-#include <deque>
-
 #include "internal.h"
 
 namespace user {
-namespace {
-
-std::deque<MSG> posted;
-bool quitPending = false;
-int quitCode = 0;
-
-}  // namespace
 
 bool takePosted(MSG &msg) {
+    auto &posted = core().posted;
     while (!posted.empty()) {
         MSG m = posted.front();
         posted.pop_front();
@@ -31,12 +23,12 @@ bool takePosted(MSG &msg) {
     return false;
 }
 
-bool hasPosted() { return !posted.empty(); }
+bool hasPosted() { return !core().posted.empty(); }
 
 bool takeQuit(int &exitCode) {
-    if (!quitPending) return false;
-    quitPending = false;
-    exitCode = quitCode;
+    if (!core().quitPending) return false;
+    core().quitPending = false;
+    exitCode = core().quitCode;
     return true;
 }
 
@@ -47,13 +39,13 @@ using namespace user;
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd != HWND_BROADCAST && hwnd != 0 && !find(hwnd)) return FALSE;
     display::Backend *b = display::current();
-    posted.push_back({hwnd, message, wParam, lParam, b ? b->now() : 0, {0, 0}});
+    core().posted.push_back({hwnd, message, wParam, lParam, b ? b->now() : 0, {0, 0}});
     return TRUE;
 }
 
 void PostQuitMessage(int exitCode) {
-    quitPending = true;
-    quitCode = exitCode;
+    core().quitPending = true;
+    core().quitCode = exitCode;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

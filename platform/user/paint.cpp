@@ -120,11 +120,7 @@ void ensureNative(Window &w) {
         display::current()->setRole(w.native, display::Role::Owned, owner->native);
 }
 
-namespace {
-bool presented = false;
-}
-
-bool presentedOnce() { return presented; }
+bool presentedOnce() { return core().presented; }
 
 void presentAll() {
     display::Backend *b = display::current();
@@ -136,7 +132,7 @@ void presentAll() {
         w->dirty = {};
         b->present(w->native, {w->surface.pixels.data(), w->surface.width, w->surface.height},
                    {d.left, d.top, d.width(), d.height()});
-        presented = true;
+        core().presented = true;
     }
 }
 

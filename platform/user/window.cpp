@@ -13,8 +13,6 @@
 namespace user {
 namespace {
 
-std::vector<HWND> topLevelList;
-
 void sendSize(HWND hwnd, WPARAM kind) {
     Window *w = find(hwnd);
     if (!w) return;
@@ -84,8 +82,8 @@ void destroyTree(HWND hwnd) {
     }
     if (w->systemMenu && dropSystemMenu) dropSystemMenu(hwnd);  // its own copy goes with it
     if (w->native) display::current()->destroy(w->native);
-    topLevelList.erase(std::remove(topLevelList.begin(), topLevelList.end(), hwnd),
-                       topLevelList.end());
+    auto &tops = core().topLevels;
+    tops.erase(std::remove(tops.begin(), tops.end(), hwnd), tops.end());
     handles::release(hwnd);
     delete w;
 }
@@ -95,6 +93,11 @@ void destroyTree(HWND hwnd) {
 void (*dropSystemMenu)(HWND hwnd) = nullptr;
 const AccessHooks *accessHooks = nullptr;
 WNDPROCFN defaultProc = nullptr;
+
+Core &core() {
+    static Core state;
+    return state;
+}
 
 Window *find(HWND hwnd) { return handles::get<Window>(handles::Kind::Window, hwnd); }
 
@@ -106,7 +109,7 @@ Window *topLevelOf(HWND hwnd) {
     return w;
 }
 
-const std::vector<HWND> &topLevels() { return topLevelList; }
+const std::vector<HWND> &topLevels() { return core().topLevels; }
 
 RECT insets(const Window &w) {
     const look::Metrics &m = look::metrics();
@@ -214,7 +217,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
             width = GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
             height = GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
         }
-        topLevelList.push_back(hwnd);
+        core().topLevels.push_back(hwnd);
     }
     w->rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
     if (!(style & WS_CHILD)) {
@@ -245,7 +248,7 @@ BOOL DestroyWindow(HWND hwnd) {
     // Popups owned by this window go with it.
     if (isTopLevel(*w)) {
         std::vector<HWND> owned;
-        for (HWND t : topLevelList)
+        for (HWND t : core().topLevels)
             if (Window *o = find(t); o && o->owner == hwnd) owned.push_back(t);
         for (HWND o : owned) DestroyWindow(o);
     }

@@ -187,7 +187,7 @@ def associate(window_id):
     if "DOC" not in rows[0].name:
         fail("the list's row %r" % rows[0].name)
     buttons = [p for p in parts if p.getRoleName() == "push button"]
-    expect("the buttons", [b.name for b in buttons], ["Add", "Change", "Delete", "OK"])
+    expect("the buttons", [b.name for b in buttons], ["Add", "Change", "Delete", "Browse...", "OK"])
     expect("Add's key", buttons[0].queryAction().getKeyBinding(0), "<Alt>a")
 
     expect_states(rows[0], {"selectable", "selected"})

@@ -33,23 +33,28 @@ _e2e_detached() {
   return 0
 }
 
+# _e2e_stopped SIGNAL: true once nothing started detached is left; else sends SIGNAL to what is.
+_e2e_stopped() {
+  _e2e_detached
+  ((${#_e2e_left[@]})) || return 0
+  kill "-$1" "${_e2e_left[@]}" 2>/dev/null || true
+  return 1
+}
+
 # cleanup: stops Xvfb, the script's background jobs and what the programs started detached,
-# and once they have all ended removes $E2E_TMP (runs on exit).
+# and once they have all ended removes $E2E_TMP (runs on exit).  A process that outlives even
+# SIGKILL fails the test.
 cleanup() {
-  local pid i signal=TERM
+  local pid
   for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
   [[ -n "$_e2e_xvfb" ]] && kill "$_e2e_xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
   # A sync still writing in $E2E_TMP would make the removal fail, or make
-  # the folder again after it.
-  for ((i = 0; i < 100; i++)); do
-    _e2e_detached
-    ((${#_e2e_left[@]})) || break
-    ((i < 60)) || signal=KILL
-    kill "-$signal" "${_e2e_left[@]}" 2>/dev/null || true
-    sleep 0.05
-  done
+  # the folder again after it: it is asked to end, then made to.
+  wait_until -t 3 _e2e_stopped TERM || wait_until -t 2 _e2e_stopped KILL ||
+    echo "FAIL: still running after SIGKILL: ${_e2e_left[*]}" >&2
   rm -rf "$E2E_TMP"
+  ((${#_e2e_left[@]} == 0)) || exit 1
 }
 trap cleanup EXIT
 
@@ -104,17 +109,15 @@ start_xvfb() {
 
 # start_openbox: starts openbox on $DISPLAY and returns once it manages the screen (it has
 # put up its _NET_SUPPORTING_WM_CHECK window); fails if openbox ends first.
+_e2e_managed() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  kill -0 "$1" 2>/dev/null || fail "openbox ended: $(cat "$E2E_TMP/openbox.log")"
+  return 1
+}
 start_openbox() {
-  local i wm
   openbox >"$E2E_TMP/openbox.log" 2>&1 &
-  wm=$!
   # A loaded machine may take a while to start it.
-  for ((i = 0; i < 600; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    kill -0 "$wm" 2>/dev/null || fail "openbox ended: $(cat "$E2E_TMP/openbox.log")"
-    sleep 0.05
-  done
-  fail "openbox did not start in 30 s"
+  wait_until -t 30 _e2e_managed $! || fail "openbox did not start in 30 s"
 }
 
 # wait_window NAME [timeout]: waits for a shown window whose whole title is NAME (a regex),
@@ -127,14 +130,9 @@ wait_window() {
 }
 
 # wait_popup ID [timeout]: waits for a shown window of the program other than ID (a menu, a box), prints its id.
+_e2e_popup() { xdotool search --onlyvisible --class forkopen 2>/dev/null | grep -vx "$1" | tail -n 1 | grep .; }
 wait_popup() {
-  local i steps=$((${2:-10} * 20)) id
-  for ((i = 0; i < steps; i++)); do
-    id=$(xdotool search --onlyvisible --class forkopen 2>/dev/null | grep -vx "$1" | tail -n 1 || true)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  fail "no menu or box came up within ${2:-10} s"
+  wait_until -t "${2:-10}" _e2e_popup "$1" || fail "no menu or box came up within ${2:-10} s"
 }
 
 # wait_gone ID [timeout]: waits until window ID is no longer shown.
@@ -158,6 +156,11 @@ open_help() {
   wait_popup "$1" >/dev/null
   send_keys "$1" h
   wait_window "forkopen -- Help"
+}
+
+# on_accessibility_bus: true when an application named Forkopen is on the accessibility bus.
+on_accessibility_bus() {
+  /usr/bin/python3 -c 'import pyatspi,sys; sys.exit(0 if any(a is not None and a.name == "Forkopen" for a in pyatspi.Registry.getDesktop(0)) else 1)'
 }
 
 # root_children: prints how many windows the root has, a window manager's menus among them.
@@ -212,6 +215,32 @@ EOF
   case ":$PATH:" in *":$dir/bin:"*) ;; *) export PATH="$dir/bin:$PATH" ;; esac
 }
 
+# make_folder_recorder NAME: puts a program NAME on PATH (in $E2E_TMP/bin) that writes the folder
+# it ran in, then its arguments, one a line, to $E2E_TMP/NAME.args, and puts that record in place
+# whole, so that a record seen is complete.
+make_folder_recorder() {
+  mkdir -p "$E2E_TMP/bin"
+  cat >"$E2E_TMP/bin/$1" <<SH
+#!/usr/bin/env bash
+{ pwd; for arg in "\$@"; do printf '%s\n' "\$arg"; done; } >"$E2E_TMP/$1.tmp"
+mv "$E2E_TMP/$1.tmp" "$E2E_TMP/$1.args"
+SH
+  chmod +x "$E2E_TMP/bin/$1"
+  case ":$PATH:" in *":$E2E_TMP/bin:"*) ;; *) export PATH="$E2E_TMP/bin:$PATH" ;; esac
+}
+
+# make_programs NAME...: puts programs NAME... on PATH (in $E2E_TMP/bin) that do nothing: the names
+# a test types into the Associate dialog, which asks about a program it cannot find.
+make_programs() {
+  local name
+  mkdir -p "$E2E_TMP/bin"
+  for name in "$@"; do
+    printf '#!/bin/sh\n' >"$E2E_TMP/bin/$name"
+    chmod +x "$E2E_TMP/bin/$name"
+  done
+  case ":$PATH:" in *":$E2E_TMP/bin:"*) ;; *) export PATH="$E2E_TMP/bin:$PATH" ;; esac
+}
+
 # wait_profile LINE: waits until WIN.INI holds LINE.
 wait_profile() {
   wait_until -t 5 grep -qxF "$1" "$WININI" || fail "WIN.INI does not hold [$1]: $(cat "$WININI")"
@@ -225,17 +254,14 @@ wait_file() {
 # wait_exit PID [timeout]: waits for background job PID; its exit code is the status (124, and
 # the job killed, after timeout s, 10 by default).
 # Use: rc=0; wait_exit "$pid" 10 || rc=$?
+_e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
 wait_exit() {
-  local pid=$1 i steps=$((${2:-10} * 20))
-  for ((i = 0; i < steps; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      return
-    fi
-    sleep 0.05
-  done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  if wait_until -t "${2:-10}" _e2e_ended "$1"; then
+    wait "$1"
+    return
+  fi
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
   return 124
 }
 
@@ -248,12 +274,15 @@ expect_exit() {
 }
 
 # wait_until [-t SECONDS] COMMAND...: runs COMMAND every 50 ms until it succeeds; its status is
-# COMMAND's last (so 1 or the like after the timeout, 10 s by default).
+# COMMAND's last (so 1 or the like after the timeout, 10 s by default).  SECONDS may have
+# tenths (0.4).  The one polling loop of the e2e scripts: every wait that polls polls through it.
 # Use: wait_until grep -q x "$f" || fail "no x in $f"
 wait_until() {
-  local steps=200 i
+  local steps=200 i tenths
   if [[ $1 == -t ]]; then
-    steps=$(($2 * 20))
+    tenths=${2#*.}
+    [[ $2 == *.* ]] || tenths=0
+    steps=$((${2%.*} * 20 + ${tenths:0:1} * 2))
     shift 2
   fi
   for ((i = 1; i < steps; i++)); do
@@ -267,11 +296,12 @@ wait_until() {
 # Associate dialog from its system menu, types the suffix and (when given) Tab and the programs,
 # presses the button with Alt+KEY (a Add, c Change, d Delete), runs the function THEN if given
 # (it sees the dialog's $pid and $id), ends with OK and closes; forkopen must end with 0.
+# Under a window manager that keeps Alt+Space, MENU_KEY=F10 opens the system menu instead.
 edit_association() {
   forkopen &
   local pid=$! id dialog
   id=$(wait_window forkopen)
-  dialog=$(open_associate "$id")
+  dialog=$(open_associate "$id" "${MENU_KEY:-alt+space}")
   # The suffix field has the focus; Tab moves on to the programs.
   xdotool type --delay 20 "$1"
   if [[ -n "$2" ]]; then

@@ -21,12 +21,8 @@ use_profile '[forkopen]\nDOC=NOTEPAD WRITE\n'
 log=$E2E_TMP/orca.debug
 # said TEXT: waits (30 s at most: Orca is slow to start) until Orca has said TEXT.
 said() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    grep -q "SPEECH OUTPUT: '$1" "$log" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "Orca did not say \"$1\"; it said: $(grep 'SPEECH OUTPUT' "$log" | sed "s/.*SPEECH OUTPUT: //")"
+  wait_until -t 30 grep -q "SPEECH OUTPUT: '$1" "$log" 2>/dev/null ||
+    fail "Orca did not say \"$1\"; it said: $(grep 'SPEECH OUTPUT' "$log" | sed "s/.*SPEECH OUTPUT: //")"
 }
 orca --replace --debug-file="$log" >"$E2E_TMP/orca.out" 2>&1 &
 said "Screen reader on"

@@ -74,37 +74,28 @@ status() {
   dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.freedesktop.DBus.Properties.Set \
     string:org.a11y.Status string:IsEnabled "variant:boolean:$1" >/dev/null
 }
-registered() {
-  /usr/bin/python3 -c 'import pyatspi,sys; sys.exit(0 if any(a is not None and a.name == "Forkopen" for a in pyatspi.Registry.getDesktop(0)) else 1)'
+# listening MONITOR: true once dbus-monitor, writing to MONITOR, has seen a question of our
+# own; asks one more, awaiting the reply (a call sent without waiting for one never reached it).
+listening() {
+  grep -q 'member=Get' "$1" 2>/dev/null && return 0
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Get \
+    string:org.a11y.Status string:IsEnabled >/dev/null 2>&1
+  return 1
 }
 # gated YES|NO: one start, chosen by its letter once it has asked.
 gated() {
-  local monitor=$E2E_TMP/monitor.$1 loader=$E2E_TMP/loader.$1 i
+  local monitor=$E2E_TMP/monitor.$1 loader=$E2E_TMP/loader.$1
   dbus-monitor --session "type='method_call',interface='org.freedesktop.DBus.Properties',member='Get'" \
     "type='method_call',interface='org.a11y.Bus',member='GetAddress'" >"$monitor" 2>&1 &
   local watcher=$!
-  # The monitor listens once it sees a question of our own.
-  for ((i = 0; i < 100; i++)); do
-    grep -q 'member=Get' "$monitor" 2>/dev/null && break
-    dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Get \
-      string:org.a11y.Status string:IsEnabled >/dev/null 2>&1
-    sleep 0.05
-  done
+  wait_until listening "$monitor" || fail "dbus-monitor saw none of our questions"
   rm -f "$E2E_TMP"/write.args
   LD_DEBUG=files LD_DEBUG_OUTPUT=$loader forkopen 'D:\DOCS\LETTER.DOC' &
   pid=$!
   id=$(wait_window "forkopen -- LETTER.DOC")
-  for ((i = 0; i < 200; i++)); do
-    grep -q 'string "ScreenReaderEnabled"' "$monitor" && break
-    sleep 0.05
-  done
-  grep -q 'string "ScreenReaderEnabled"' "$monitor" || fail "the program never asked the session"
+  wait_until grep -q 'string "ScreenReaderEnabled"' "$monitor" || fail "the program never asked the session"
   if [[ $1 == YES ]]; then
-    for ((i = 0; i < 100; i++)); do
-      registered && break
-      sleep 0.05
-    done
-    registered || fail "the program is not on the bus with org.a11y.Status on"
+    wait_until on_accessibility_bus || fail "the program is not on the bus with org.a11y.Status on"
   fi
   send_keys "$id" w
   local rc=0

@@ -21,19 +21,14 @@ use_profile '[forkopen]\nDOC=NOTEPAD WRITE\n'
 FORKOPEN_ACCESSIBILITY=1 FORKOPEN_BACKEND=wayland forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
 pid=$!
 wait_toplevel "forkopen -- LETTER.DOC" >/dev/null
+wait_until on_accessibility_bus || fail "Forkopen is not on the bus"
 /usr/bin/python3 - <<'EOF_PY'
-import sys, time
+import sys
 import pyatspi
 def fail(m):
     print("FAIL: " + m, file=sys.stderr)
     sys.exit(1)
-end = time.monotonic() + 10
-app = None
-while app is None and time.monotonic() < end:
-    app = next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "Forkopen"), None)
-    time.sleep(0.05)
-if app is None:
-    fail("Forkopen is not on the bus")
+app = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "Forkopen")
 frame = app.getChildAtIndex(0)
 if (frame.getRoleName(), frame.name) != ("frame", "forkopen -- LETTER.DOC"):
     fail("the window is %r" % ((frame.getRoleName(), frame.name),))

@@ -8,18 +8,8 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 start_openbox
 make_recorder "$E2E_TMP" write
-# A recorder that writes where it ran, then its arguments, and puts the
-# record in place whole, so that a record seen is complete.
-whole_recorder() {
-  cat >"$E2E_TMP/bin/$1" <<SH
-#!/usr/bin/env bash
-{ pwd; for arg in "\$@"; do printf '%s\n' "\$arg"; done; } >"$E2E_TMP/$1.tmp"
-mv "$E2E_TMP/$1.tmp" "$E2E_TMP/$1.args"
-SH
-  chmod +x "$E2E_TMP/bin/$1"
-}
-whole_recorder notepad
-whole_recorder x-terminal-emulator
+make_folder_recorder notepad
+make_folder_recorder x-terminal-emulator
 apps="$E2E_TMP/sys/applications"
 mkdir -p "$apps" "$E2E_TMP/work"
 export XDG_DATA_DIRS="$E2E_TMP/sys"

@@ -5,6 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 make_recorder "$E2E_TMP" beta
+make_programs alpha gamma
 use_profile '; my settings\n[forkopen]\nDisplayPath=no\n'
 
 edit_association abc "alpha beta" a

@@ -7,6 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 export PATH="$FORKOPEN_BUILD:$PATH"
 export WININI="$E2E_TMP/win.ini"
+make_programs notepad write
 profile=$'; mine\n[forkopen]\nDOC=notepad write\n[Extensions]\ndoc=forkopen.exe ^.DOC\n'
 
 # Opens the Associate dialog of main window ID for LETTER.DOC, which fills

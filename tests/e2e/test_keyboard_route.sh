@@ -11,6 +11,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768
 start_openbox
 make_recorder "$E2E_TMP" write
+make_programs notepad
 use_profile '[forkopen]\nDOC=NOTEPAD.EXE WRITE.EXE\n'
 
 # On the intro screen: F10, then the item's letter.

@@ -8,6 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 make_recorder "$E2E_TMP" zed
+make_programs apple notepad write yew a b
 use_profile '[Extensions]\nDOC=forkopen.exe ^.DOC\n\n[forkopen]\ndoc=NOTEPAD.EXE WRITE.EXE\n'
 # The profile is the user's own (the desktop follows no other): the test's
 # configuration folder holds it.

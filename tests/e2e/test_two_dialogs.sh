@@ -6,6 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800x600
 use_profile '; my settings\n[forkopen]\nDisplayPath=no\n'
+make_programs alpha beta gamma delta
 
 # other_window NAME ID: the shown window whose whole title is NAME and that is not ID.
 shown_other() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n 1 | grep -q .; }

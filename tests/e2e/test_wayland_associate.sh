@@ -8,6 +8,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 start_sway 800x600
 use_profile '; my settings\n[forkopen]\nDisplayPath=no\nDOC=alpha beta\n'
+make_programs alpha é beta
 
 # clipboard_is TEXT: another client pastes exactly TEXT.
 clipboard_is() { [[ $(wl-paste -n 2>/dev/null) == "$1" ]]; }

@@ -59,7 +59,7 @@ pid=$!
 read -r x y w h < <(wait_toplevel "forkopen -- LETTER.DOC")
 wait_pixel $((x + w / 2)) $((y + 5)) 000080
 wl_click $((x + 8)) $((y + 8))
-wait_pixel $((x + w - 2)) $((y + h + 50)) $white 400
+wait_pixel $((x + w - 2)) $((y + h + 50)) $white 0.4
 wl_click $((x + 8)) $((y + 8))
 ended "$pid"
 [[ ! -e "$E2E_TMP/alpha.args" && ! -e "$E2E_TMP/beta.args" ]] || fail "the double click started a program"

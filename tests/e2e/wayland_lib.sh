@@ -3,11 +3,19 @@
 # test, and drives them from outside: keys by wtype (a virtual keyboard),
 # the pointer by `swaymsg seat - cursor`, screenshots by grim.
 
+# _wl_listening RUNTIME: true once sway has opened its sockets in RUNTIME; a sway that ended
+# skips the test.
+_wl_listening() {
+  [[ -S $1/wayland-1 ]] && compgen -G "$1/sway-ipc.*.sock" >/dev/null && return 0
+  kill -0 "$_e2e_sway" 2>/dev/null || { echo "SKIP: sway cannot start here: $(tail -n 3 "$E2E_TMP/sway.log")"; exit 77; }
+  return 1
+}
+
 # start_sway [WxH]: starts a headless sway (800x600 by default) and exports WAYLAND_DISPLAY,
 # SWAYSOCK and XDG_RUNTIME_DIR for it; DISPLAY is unset, so nothing can reach an X server.
 # A machine where sway cannot start skips the test (status 77), saying why.
 start_sway() {
-  local size=${1:-800x600} i as=() runtime=$E2E_TMP/runtime
+  local size=${1:-800x600} as=() runtime=$E2E_TMP/runtime
   mkdir -m 700 "$runtime"
   # sway refuses to run as root: it runs as nobody, in a runtime folder of
   # nobody's, and the test's clients (root) reach its sockets all the same.
@@ -22,12 +30,8 @@ start_sway() {
   XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     "${as[@]}" sway -c "$E2E_TMP/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
   _e2e_sway=$!
-  for ((i = 0; i < 200; i++)); do
-    [[ -S $runtime/wayland-1 ]] && ls "$runtime"/sway-ipc.*.sock >/dev/null 2>&1 && break
-    kill -0 "$_e2e_sway" 2>/dev/null || { echo "SKIP: sway cannot start here: $(tail -n 3 "$E2E_TMP/sway.log")"; exit 77; }
-    sleep 0.05
-  done
-  [[ -S $runtime/wayland-1 ]] || fail "sway did not open its socket in 10 s: $(tail -n 3 "$E2E_TMP/sway.log")"
+  wait_until _wl_listening "$runtime" ||
+    fail "sway did not open its sockets in 10 s: $(tail -n 3 "$E2E_TMP/sway.log")"
   export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-1
   SWAYSOCK=$(ls "$runtime"/sway-ipc.*.sock)
   export SWAYSOCK
@@ -41,11 +45,8 @@ start_sway() {
   "$FORKOPEN_BUILD/wayland_pointer" <"$E2E_TMP/pointer" >"$E2E_TMP/pointer.log" 2>&1 &
   exec 8>"$E2E_TMP/pointer"
   wtype -s 2000000 &
-  for ((i = 0; i < 200; i++)); do
-    grep -q ready "$E2E_TMP/pointer.log" && return 0
-    sleep 0.05
-  done
-  fail "the virtual pointer did not start: $(cat "$E2E_TMP/pointer.log")"
+  wait_until grep -q ready "$E2E_TMP/pointer.log" ||
+    fail "the virtual pointer did not start: $(cat "$E2E_TMP/pointer.log")"
 }
 
 # toplevel_rect TITLE: prints "x y w h" of the shown toplevel whose whole title is TITLE, or nothing.
@@ -86,36 +87,39 @@ wl_click() {
 # The move begins only once the program has handled the press and asked for it; motion before
 # that moves nothing, so the handshake nudges the pointer a pixel at a time until the window
 # follows, and waits for it to stand still, before the measured motion starts.
+_wl_nudged() {
+  local now
+  echo "move -1 0" >&8
+  read -r now _ < <(toplevel_rect "$1")
+  [[ $now != "$2" ]]
+}
+_wl_still() {
+  local now
+  now=$(toplevel_rect "$1")
+  [[ -n $now && $now == "$_wl_last" ]] && return 0
+  _wl_last=$now
+  return 1
+}
+_wl_at() { [[ $(toplevel_rect "$1") == "$2 $3 "* ]]; }
 wl_drag() {
-  local title=$1 i before after start x0 y0
+  local title=$1 i before x0 y0
   swaymsg seat - cursor set "$2" "$3" >/dev/null
   read -r before _ < <(toplevel_rect "$title")
   swaymsg seat - cursor press button1 >/dev/null
-  for ((i = 0; i < 100; i++)); do
-    echo "move -1 0" >&8
-    sleep 0.05
-    read -r after _ < <(toplevel_rect "$title")
-    [[ $after != "$before" ]] && break
-  done
-  [[ $after != "$before" ]] || fail "the window did not follow the pointer after a press on its caption"
-  start=$(toplevel_rect "$title")
-  for ((i = 0; i < 20; i++)); do
-    sleep 0.05
-    after=$(toplevel_rect "$title")
-    [[ $after == "$start" ]] && break
-    start=$after
-  done
+  wait_until -t 5 _wl_nudged "$title" "$before" ||
+    fail "the window did not follow the pointer after a press on its caption"
+  _wl_last=""
+  wait_until _wl_still "$title" || fail "the window did not stand still after the press on its caption"
+  read -r x0 y0 _ <<<"$_wl_last"
+  # A hand's pace, not a state: ten steps, 20 ms apart.
   for ((i = 0; i < 10; i++)); do
     echo "move $(($4 / 10)) $(($5 / 10))" >&8
     sleep 0.02
   done
   # The release must not overtake the last step: wait until the window has
   # taken all of the motion before swaymsg releases the button.
-  read -r x0 y0 _ <<<"$start"
-  for ((i = 0; i < 100; i++)); do
-    [[ $(toplevel_rect "$title") == "$((x0 + $4)) $((y0 + $5)) "* ]] && break
-    sleep 0.02
-  done
+  wait_until _wl_at "$title" $((x0 + $4)) $((y0 + $5)) ||
+    fail "the window stands at $(toplevel_rect "$title"), not $((x0 + $4)) $((y0 + $5)), after the drag"
   swaymsg seat - cursor release button1 >/dev/null
   echo "$x0 $y0"
 }
@@ -155,15 +159,13 @@ pixel() {
   convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6 | tr A-F a-f
 }
 
-# wait_pixel X Y RRGGBB [ms]: waits up to ms milliseconds (10000) until the output's pixel at X Y
-# has the colour, taking screenshots; the last one stays in $E2E_TMP/last.png.
+# wait_pixel X Y RRGGBB [seconds]: waits up to seconds (10; tenths too: 0.4) until the output's
+# pixel at X Y has the colour, taking screenshots; the last one stays in $E2E_TMP/last.png.
+_wl_pixel_is() {
+  wl_screenshot "$E2E_TMP/last.png"
+  [[ $(pixel "$E2E_TMP/last.png" "$1" "$2") == "$3" ]]
+}
 wait_pixel() {
-  local deadline=$(($(date +%s%3N) + ${4:-10000}))
-  for (( ; ; )); do
-    wl_screenshot "$E2E_TMP/last.png"
-    [[ $(pixel "$E2E_TMP/last.png" "$1" "$2") == "$3" ]] && return 0
-    (($(date +%s%3N) < deadline)) || break
-    sleep 0.02
-  done
-  fail "the pixel at $1,$2 is $(pixel "$E2E_TMP/last.png" "$1" "$2"), not $3, after ${4:-10000} ms"
+  wait_until -t "${4:-10}" _wl_pixel_is "$1" "$2" "$3" ||
+    fail "the pixel at $1,$2 is $(pixel "$E2E_TMP/last.png" "$1" "$2"), not $3, after ${4:-10} s"
 }

@@ -36,17 +36,7 @@ HWND dialog() {
 HWND item(int id) { return GetDlgItem(dialog(), id); }
 std::string field(int id) { return Scenario::text(item(id)); }
 
-std::vector<std::string> entries() {
-    std::vector<std::string> out;
-    HWND list = item(IDC_LIST);
-    int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; i++) {
-        char text[400] = "";
-        SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
-        out.push_back(text);
-    }
-    return out;
-}
+std::vector<std::string> entries() { return Scenario::listLines(item(IDC_LIST)); }
 
 // The selected entry, or "" when none is.
 std::string selected() {
@@ -213,6 +203,7 @@ TEST_P(Editing, StoresWhatTheButtonMeansOrRefusesWithItsBox) {
     const Edit &c = GetParam();
     broadcasts = 0;
     Scenario s(c.profile);
+    if (c.programs) s.installed(c.programs);
     s.then([&] {
         startListening();
         openAssociate();
@@ -403,6 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AssociateDialog, LongSuffixesAddedByKeysAreStoredWholeBesideDoc) {
     const std::string profile = "[Extensions]\nDOC=forkopen.exe ^.DOC\n\n[forkopen]\ndoc=NOTEPAD.EXE WRITE.EXE\n";
     Scenario s(profile);
+    s.installed("apple zed notepad write");
     s.then(openAssociate).then([&] { s.type("docx apple zed"); });
     s.then([&] { s.key('A', display::ModAlt); });
     s.then([&] { s.key('S', display::ModAlt); });
@@ -438,6 +430,7 @@ TEST(AssociateDialog, ForALongSuffixSelectsItsOwnEntry) {
 // its entry is chosen, and its Change rebuilds the buttons.
 TEST(AssociateDialog, ALetterBeyondAToZIsTheOpenedSuffix) {
     Scenario s("[forkopen]\nJP\xC3\x89G=NOTEPAD.EXE WRITE.EXE\n");
+    s.installed("wp51 zed");
     s.then(openAssociate).then([&] {
         EXPECT_EQ(field(IDC_SUFFIX), "JP\xC3\x89G");
         s.key(VK_TAB, display::ModShift);
@@ -455,6 +448,7 @@ TEST(AssociateDialog, ALetterBeyondAToZIsTheOpenedSuffix) {
 // A list copied one name a line keeps every name.
 TEST(AssociateDialog, ProgramsPastedOneALineKeepEveryName) {
     Scenario s("");
+    s.installed("NOTEPAD.EXE WRITE.EXE PBRUSH.EXE");
     s.then(openAssociate).then([&] { s.type("doc "); });
     s.then([&] {
         display::current()->setClipboardText("NOTEPAD.EXE\r\nWRITE.EXE\nPBRUSH.EXE\n");
@@ -483,6 +477,7 @@ void answerBox(Scenario &s, const std::string &text) {
 TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
     const std::string profile = "[forkopen]\nBAT=NOTEPAD.EXE RUNBAT.PIF\n";
     Scenario s(profile);
+    s.installed("a b");
     std::string file = s.dir + "/win.ini";
     // The owner keeps WIN.INI from changing; root would write it anyway,
     // so the program runs as nobody.
@@ -529,6 +524,7 @@ TEST(AssociateDialog, AFailedWriteIsReportedAndTheListShowsTheFile) {
 TEST(AssociateDialog, AnAddToAProfileTooLargeSaysWhy) {
     const std::string profile = "[forkopen]\nDOC=a b\n;" + std::string(4 << 20, 'x') + "\n";
     Scenario s(profile);
+    s.installed("a b");
     std::string failed = "Forkopen could not save the change: cannot write " + s.dir +
                          "/win.ini: a profile may hold at most 4 MiB! The list shows what the file holds.";
     s.then(openAssociate).then([&] {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -38,11 +39,11 @@ TEST(AssociateTemplate, FrameAndTabOrder) {
     ASSERT_NE(assoc, nullptr);
     EXPECT_EQ(assoc->style, 0x80C00000u);
     EXPECT_STREQ(assoc->caption, "Associate");
-    EXPECT_EQ(assoc->itemCount, 11);
+    EXPECT_EQ(assoc->itemCount, 12);
     // The first tab stop takes the focus when the dialog opens, and the
     // automatic move after three characters goes to the next one.
     EXPECT_EQ(TabStops(assoc), (std::vector<int>{IDC_SUFFIX, IDC_PROGRAMS, IDC_LIST, IDC_ADD,
-                                                 IDC_CHANGE, IDC_DELETE, IDC_DONE}));
+                                                 IDC_CHANGE, IDC_DELETE, IDC_BROWSE, IDC_DONE}));
 }
 
 TEST(AssociateTemplate, ControlStyles) {
@@ -60,7 +61,8 @@ TEST(AssociateTemplate, ControlStyles) {
         {5, "STATIC", -1, 0x50020000},
         {6, "LISTBOX", IDC_LIST, 0x50A10083},
         {7, "BUTTON", IDC_ADD, 0x50010000},
-        {10, "BUTTON", IDC_DONE, 0x50010000},
+        {10, "BUTTON", IDC_BROWSE, 0x50010000},
+        {11, "BUTTON", IDC_DONE, 0x50010000},
     };
     for (const auto &c : controls) {
         const DLGITEM &item = assoc->items[c.index];
@@ -83,6 +85,25 @@ TEST(AssociateTemplate, LabelsStandBeforeTheirFields) {
     EXPECT_EQ(assoc->items[2].id, IDC_SUFFIX);
     EXPECT_STREQ(assoc->items[3].text, "Enter up to 16 &applications (e.g. notepad.exe):");
     EXPECT_EQ(assoc->items[4].id, IDC_PROGRAMS);
+}
+
+// Browse... is reached by a letter of its own: one another control has
+// would press or focus that one first.
+TEST(AssociateTemplate, BrowseHasAMnemonicNoOtherControlHas) {
+    const DLGTEMPLATE *assoc = Template("ASSOC");
+    ASSERT_NE(assoc, nullptr);
+    auto letter = [](const char *text) {
+        const char *amp = std::strchr(text, '&');
+        return amp && amp[1] ? (char)std::toupper((unsigned char)amp[1]) : 0;
+    };
+    char browse = 0;
+    for (int i = 0; i < assoc->itemCount; i++)
+        if (assoc->items[i].id == IDC_BROWSE) browse = letter(assoc->items[i].text);
+    ASSERT_NE(browse, 0);
+    for (int i = 0; i < assoc->itemCount; i++)
+        if (assoc->items[i].id != IDC_BROWSE) {
+            EXPECT_NE(letter(assoc->items[i].text), browse) << assoc->items[i].text;
+        }
 }
 
 TEST(AboutTemplate, OkIsTheDefaultAndOnlyTabStop) {

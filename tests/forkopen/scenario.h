@@ -53,6 +53,31 @@ struct Scenario {
         (void)system(("chmod +x '" + file + "'").c_str());
     }
 
+    // Programs on PATH that do nothing, one for each name of a list as it
+    // is spelt: the names a test types into the Associate dialog, which
+    // checks that it could start them.
+    void installed(const std::string &programs) {
+        std::istringstream names(programs);
+        for (std::string name; names >> name;) {
+            std::string file = dir + "/bin/" + name;
+            std::ofstream(file) << "#!/bin/sh\n";
+            std::filesystem::permissions(file, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_exec |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
+        }
+    }
+
+    // Desktop entries, file name and text each, in an applications folder
+    // of the scenario's own, which the desktop's folders then name alone.
+    void applications(const std::vector<std::pair<std::string, std::string>> &entries) {
+        std::string apps = dir + "/sys/applications";
+        std::filesystem::create_directories(apps);
+        for (const auto &[name, text] : entries) putFile(apps + "/" + name, text);
+        setenv("XDG_DATA_HOME", (dir + "/home").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (dir + "/sys").c_str(), 1);
+    }
+
     // What the recorder NAME was started with, once it has run; empty when
     // it did not run within three seconds, since the program runs in a
     // process of its own.  Only for a start that must have happened: that
@@ -152,6 +177,18 @@ struct Scenario {
     static std::vector<std::string> childTexts(HWND parent) {
         std::vector<std::string> out;
         for (HWND c : children(parent)) out.push_back(text(c));
+        return out;
+    }
+
+    // Every line of a list box, in its order.
+    static std::vector<std::string> listLines(HWND list) {
+        std::vector<std::string> out;
+        int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; i++) {
+            char text[400] = "";
+            SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            out.push_back(text);
+        }
         return out;
     }
 

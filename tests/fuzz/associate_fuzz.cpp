@@ -1,9 +1,11 @@
 // The Associate dialog's Add, Change and Delete on any WIN.INI, run on the
 // headless screen as a person would run them: text in the two fields, a
-// press of the button, OK on every box.  After each press:
+// press of the button, OK on every box, and Yes to keep every program the
+// dialog cannot find.  After each press:
 //   - a refusal ("Error") writes nothing, and comes exactly when the list's
 //     search says the command may not go on (a Delete of what an Add of one
-//     program left goes on);
+//     program left goes on), or when Add or Change is given an option (a
+//     word beginning with "-") for a program;
 //   - an accepted command writes exactly the two values its count gives,
 //     [Extensions] first, and leaves every other byte of the file;
 //   - the list gains and loses the entries the command says.
@@ -80,6 +82,12 @@ bool isDirect(const std::string &text, const std::string &name) {
     return CountPrograms(std::string(command->substr(0, command->size() - tail.size())).c_str()) == 1;
 }
 
+bool holdsOption(const std::string &programs) {
+    for (size_t i = 0; i < programs.size(); i++)
+        if (programs[i] == '-' && (i == 0 || std::strchr(" \t\r\n", programs[i - 1]))) return true;
+    return false;
+}
+
 std::string withoutBreaks(std::string s) {
     for (char &c : s)
         if (c == '\r' || c == '\n') c = ' ';
@@ -118,7 +126,8 @@ struct Run {
         bool listed = valid && FindEntry(nameText) != LB_ERR;
         before = fuzz::readFile(file);
         direct = valid && !listed && current.command == IDC_DELETE && isDirect(before, name);
-        refused = !valid || !fits || (current.command == IDC_ADD ? listed : !listed && !direct);
+        refused = !valid || !fits || (current.command == IDC_ADD ? listed : !listed && !direct) ||
+                  (current.command != IDC_DELETE && holdsOption(programs));
         countBefore = entries(dialog);
         sawError = false;
         pending = true;
@@ -153,8 +162,9 @@ struct Run {
     bool idle() {
         HWND top = newestShown();
         if (textOf(top) != "Associate") {
-            sawError |= textOf(top) == "Error";
-            screen->key(VK_RETURN);
+            bool question = GetDlgItem(top, IDYES) != 0;
+            sawError |= !question && textOf(top) == "Error";
+            screen->key(question ? 'Y' : VK_RETURN);
             return true;
         }
         if (pending) check(top);

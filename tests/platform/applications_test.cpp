@@ -45,9 +45,7 @@ protected:
 
     void entry(const std::string &where, const std::string &name, const std::string &body,
                const std::string &type = "Application") {
-        std::string file = root + "/" + where + "/applications/" + name;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        putFile(file, "[Desktop Entry]\nType=" + type + "\n" + body);
+        putDesktopEntry(root + "/" + where + "/applications", name, body, type);
     }
 
     recorder::Directory dir;

@@ -619,6 +619,67 @@ TEST_F(DesktopSyncTest, TheOpenerNeverRunsAScriptNorStartsItself) {
     EXPECT_EQ(dir.records().size(), 2u) << "only the editor's two runs";
 }
 
+// A desktop that caches the associations (KDE's) has its cache built
+// again after a sync that claimed or gave back a type: by the newer
+// builder where both are installed, by none when none is, and not after
+// a sync that changed nothing.  winopen names the builder it started
+// before it ends, which is the moment a start would show.
+TEST_F(DesktopSyncTest, AChangeRebuildsTheCacheOfADesktopThatKeepsOne) {
+    if (!getenv("FORKOPEN_BUILD")) GTEST_SKIP() << "FORKOPEN_BUILD is not set";
+    {
+        // The recorders need the system's tools beside them on PATH.
+        recorder::Directory bare;
+        std::string file, spelling;
+        if (kernel::findProgram("kbuildsycoca6", file, spelling) == 0 ||
+            kernel::findProgram("kbuildsycoca5", file, spelling) == 0)
+            GTEST_SKIP() << "this machine has its own " << file << ", which the recorders cannot stand in for";
+    }
+    struct Case {
+        std::vector<std::string> installed;
+        std::string builder;  // the one started; "" for none
+    };
+    for (const Case &c : {Case{{}, ""}, Case{{"kbuildsycoca5"}, "kbuildsycoca5"},
+                          Case{{"kbuildsycoca5", "kbuildsycoca6"}, "kbuildsycoca6"}}) {
+        SCOPED_TRACE(c.builder.empty() ? "none installed" : c.builder);
+        recorder::Directory dir;
+        for (const std::string &b : c.installed) dir.addRecorder(b);
+        // The builder winopen says it started, from its line on standard error.
+        auto told = [](const std::string &errors) {
+            size_t end = errors.find(" rebuilds the desktop's cache\n");
+            if (end == std::string::npos) return std::string();
+            size_t start = errors.rfind("winopen: ", end);
+            return errors.substr(start + 9, end - start - 9);
+        };
+        auto builders = [&](size_t count) {
+            std::vector<std::string> seen;
+            for (const recorder::Record &r : c.builder.empty() ? dir.records() : dir.waitFor(count)) {
+                seen.push_back(r.program);
+                EXPECT_EQ(r.args, std::vector<std::string>{});
+            }
+            return seen;
+        };
+
+        extensions("DOC=forkopen.exe ^.DOC\n");
+        auto [code, errors] = runTool("winopen", {"--sync"});
+        EXPECT_EQ(code, 0) << errors;
+        EXPECT_NE(errors.find("claimed application/msword"), std::string::npos) << errors;
+        EXPECT_EQ(told(errors), c.builder) << errors;
+        EXPECT_EQ(builders(1), c.builder.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.builder});
+
+        auto [sameCode, sameErrors] = runTool("winopen", {"--sync"});
+        EXPECT_EQ(sameCode, 0) << sameErrors;
+        EXPECT_EQ(told(sameErrors), "") << sameErrors;
+
+        extensions("");
+        auto [releaseCode, releaseErrors] = runTool("winopen", {"--sync"});
+        EXPECT_EQ(releaseCode, 0) << releaseErrors;
+        EXPECT_NE(releaseErrors.find("released application/msword"), std::string::npos) << releaseErrors;
+        EXPECT_EQ(told(releaseErrors), c.builder) << releaseErrors;
+        EXPECT_EQ(builders(2).size(), c.builder.empty() ? 0u : 2u);
+        EXPECT_EQ(fileBytes(userList()), kUserList);
+    }
+}
+
 TEST_F(DesktopSyncTest, TheSwitchTurnsTheSyncOffAndWininiStartsIt) {
     if (!getenv("FORKOPEN_BUILD")) GTEST_SKIP() << "FORKOPEN_BUILD is not set";
     // Turned off after a claim: what was claimed is given back.

@@ -124,6 +124,53 @@ TEST_F(MessageBoxTest, EnterSpaceEscapeAndAClickEachPressOk) {
     }
 }
 
+// A question: Yes and No side by side; Enter gives the default, which
+// MB_DEFBUTTON2 makes No and which has the focus; Escape and the window
+// manager's close take the question back; the letters answer.
+TEST_F(MessageBoxTest, AQuestionIsAnsweredYesOrNo) {
+    HWND owner = makeOwner(true);
+    struct Press {
+        const char *name;
+        WORD type;
+        std::function<void()> press;
+        int answer;
+    };
+    const Press presses[] = {
+        {"EnterOnDefaultNo", MB_YESNO | MB_DEFBUTTON2, [&] { s.screen->key(VK_RETURN); }, IDNO},
+        {"EnterOnDefaultYes", MB_YESNO, [&] { s.screen->key(VK_RETURN); }, IDYES},
+        {"Escape", MB_YESNO, [&] { s.screen->key(VK_ESCAPE); }, IDNO},
+        {"Close", MB_YESNO, [&] { s.screen->requestClose(s.native(box())); }, IDNO},
+        {"LetterY", MB_YESNO | MB_DEFBUTTON2, [&] { s.screen->key('Y', 0, "y"); }, IDYES},
+        {"LetterN", MB_YESNO, [&] { s.screen->key('N', 0, "n"); }, IDNO},
+        {"ClickYes", MB_YESNO | MB_DEFBUTTON2,
+         [&] {
+             RECT r;
+             GetWindowRect(GetDlgItem(box(), IDYES), &r);
+             s.screen->click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+         },
+         IDYES},
+    };
+    for (const Press &p : presses) {
+        RECT yes{}, no{};
+        bool focusOnDefault = false;
+        then([&] {
+            GetWindowRect(GetDlgItem(box(), IDYES), &yes);
+            GetWindowRect(GetDlgItem(box(), IDNO), &no);
+            EXPECT_EQ(textOf(GetDlgItem(box(), IDYES)), "&Yes");
+            EXPECT_EQ(textOf(GetDlgItem(box(), IDNO)), "&No");
+            EXPECT_EQ(GetDlgItem(box(), IDOK), (HWND)0);
+            focusOnDefault = GetFocus() == GetDlgItem(box(), (p.type & MB_DEFBUTTON2) ? IDNO : IDYES);
+            p.press();
+        });
+        EXPECT_EQ(MessageBox(owner, "Keep it?", "Error", p.type | MB_ICONEXCLAMATION), p.answer) << p.name;
+        EXPECT_TRUE(steps.empty()) << p.name;
+        EXPECT_TRUE(focusOnDefault) << p.name;
+        EXPECT_EQ(yes.top, no.top) << p.name;
+        EXPECT_LT(yes.right, no.left) << p.name;
+        EXPECT_TRUE(IsWindowEnabled(owner)) << p.name;
+    }
+}
+
 // The program shows its first boxes while its window is still hidden.
 TEST_F(MessageBoxTest, WorksWithAHiddenOwnerAndWithNone) {
     HWND owner = makeOwner(false);

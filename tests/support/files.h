@@ -14,6 +14,15 @@ inline void putFile(const std::string &path, const std::string &bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A desktop entry of the type in an applications folder (a subfolder of
+// the name made too); body holds the keys after Type.
+inline void putDesktopEntry(const std::string &folder, const std::string &name, const std::string &body,
+                            const std::string &type = "Application") {
+    std::string file = folder + "/" + name;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    putFile(file, "[Desktop Entry]\nType=" + type + "\n" + body);
+}
+
 inline std::string fileBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;

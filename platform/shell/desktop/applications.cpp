@@ -1,7 +1,8 @@
 // An installed application's start, as the desktop makes it: the entry
 // found by its ID, refused when hidden or when its TryExec program is
 // missing, its Exec line with the file, in its Path, in a terminal when
-// Terminal=true.
+// Terminal=true; and the applications a suffix's files may be opened
+// with, which the program offers the user.
 #include "shell/desktop/applications.h"
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "kernel/exec.h"
+#include "shell/desktop/application_list.h"
 #include "shell/desktop/desktop_entry.h"
 #include "shell/desktop/mimeapps.h"
 
@@ -56,18 +58,8 @@ std::string absolute(const std::string &file) {
 
 bool start(const std::string &id, const std::string &file, kernel::ApplicationStart &start, std::string &why) {
     std::string path;
-    std::optional<KeyFile> entry = findEntry(id, path, why);
+    std::optional<KeyFile> entry = applicationEntry(id, path, why);
     if (!entry) return false;
-    std::string type = plainValue(*entry, "Type");
-    if (type != "Application") {
-        why = id + " is not an application (Type=" + type + ")";
-        return false;
-    }
-    std::string tryExec = plainValue(*entry, "TryExec"), found, spelling;
-    if (!tryExec.empty() && kernel::findProgram(tryExec, found, spelling) != 0) {
-        why = id + " is not usable: its program " + tryExec + " is not installed";
-        return false;
-    }
     start.argv = execFor(path, absolute(file), why);
     if (start.argv.empty()) return false;
     start.folder = plainValue(*entry, "Path");
@@ -87,9 +79,29 @@ std::string title(const std::string &id) {
     return entry ? localizedValue(*entry, "Name") : "";
 }
 
-const kernel::Applications kApplications = {start, inTerminal, title};
+std::vector<kernel::InstalledApplication> forSuffix(const std::string &suffix, std::vector<std::string> &types) {
+    return applicationsForSuffix(suffix, types);
+}
+
+const kernel::Applications kApplications = {start, inTerminal, title, forSuffix};
 
 }  // namespace
+
+std::optional<KeyFile> applicationEntry(const std::string &id, std::string &path, std::string &why) {
+    std::optional<KeyFile> entry = findEntry(id, path, why);
+    if (!entry) return std::nullopt;
+    std::string type = plainValue(*entry, "Type");
+    if (type != "Application") {
+        why = id + " is not an application (Type=" + type + ")";
+        return std::nullopt;
+    }
+    std::string tryExec = plainValue(*entry, "TryExec"), found, spelling;
+    if (!tryExec.empty() && kernel::findProgram(tryExec, found, spelling) != 0) {
+        why = id + " is not usable: its program " + tryExec + " is not installed";
+        return std::nullopt;
+    }
+    return entry;
+}
 
 void installApplications() { kernel::installApplications(&kApplications); }
 

@@ -9,6 +9,7 @@
 
 #include "kernel/exec.h"
 #include "kernel/profile.h"
+#include "shell/desktop/desktop_caches.h"
 #include "shell/desktop/desktop_entry.h"
 #include "shell/desktop/mime_database.h"
 #include "shell/desktop/mimeapps.h"
@@ -35,6 +36,14 @@ void report(const sync::Outcome &o, bool fromDialog, void (*tell)(const std::str
     tell("The association" + std::string(one ? " of " : "s of ") + names + (one ? " is" : " are") +
          " in WIN.INI, but the desktop was left alone: " + (one ? "its" : "their") +
          " files are programs, and opening one would run it.");
+}
+
+// A desktop that keeps the associations in a cache sees the change only
+// when the cache is built again.
+void refreshAfterChange(const sync::Outcome &o) {
+    if (!o.ok || (o.claimed.empty() && o.released.empty())) return;
+    std::string builder = refreshDesktopCaches();
+    if (!builder.empty()) std::fprintf(stderr, "winopen: %s rebuilds the desktop's cache\n", builder.c_str());
 }
 
 std::string baseName(const std::string &path) { return path.substr(path.rfind('/') + 1); }
@@ -72,17 +81,20 @@ std::optional<int> desktopCommand(int argc, char **argv, void (*tell)(const std:
             // Off means off for what was claimed before, too.
             sync::Outcome o = sync::release();
             report(o, false, tell);
+            refreshAfterChange(o);
             std::fprintf(stderr, "winopen: the desktop sync is off (DesktopSync in WIN.INI [windows])%s\n",
                          o.ok && !o.released.empty() ? ": every type it had claimed was given back" : "");
             return o.ok ? 0 : 1;
         }
         sync::Outcome o = sync::run();
         report(o, fromDialog, tell);
+        refreshAfterChange(o);
         return o.ok ? 0 : 1;
     }
     if (std::strcmp(argv[1], "--release") == 0 && !afterChange) {
         sync::Outcome o = sync::release();
         report(o, false, tell);
+        refreshAfterChange(o);
         return o.ok ? 0 : 1;
     }
     return std::nullopt;

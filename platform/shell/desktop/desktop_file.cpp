@@ -23,14 +23,20 @@ std::string textOf(const std::string &path, std::string &problem) {
     return t.text;
 }
 
-std::string write(const std::string &path, const std::string &text, bool existed) {
+bool write(const std::string &path, const std::string &text, bool existed, std::string &why) {
     if (!existed && text.empty()) {
-        if (unlink(path.c_str()) != 0 && errno != ENOENT) return "cannot remove " + path + ": " + std::strerror(errno);
-        return "";
+        if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+        why = "cannot remove " + path + ": " + std::strerror(errno);
+        return false;
     }
-    if (off_t(text.size()) > kLimit)
-        return "cannot write " + path + ": it would be larger than " + std::to_string(kLimit >> 20) + " MiB";
-    return profile::replaceUnlocked(path, text);
+    if (off_t(text.size()) > kLimit) {
+        why = "cannot write " + path + ": it would be larger than " + std::to_string(kLimit >> 20) + " MiB";
+        return false;
+    }
+    std::string failed = profile::replaceUnlocked(path, text);
+    if (failed.empty()) return true;
+    why = failed;
+    return false;
 }
 
 }  // namespace shell::desktop_file

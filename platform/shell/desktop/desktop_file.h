@@ -35,7 +35,7 @@ std::string textOf(const std::string &path, std::string &problem);
 
 // Puts the text in place.  When existed is false and the text is empty
 // the file is removed instead, so that a file we made and emptied again
-// does not stay behind.  Returns the empty text on success, else why.
-std::string write(const std::string &path, const std::string &text, bool existed);
+// does not stay behind.  False, with why, when it could not.
+bool write(const std::string &path, const std::string &text, bool existed, std::string &why);
 
 }  // namespace shell::desktop_file

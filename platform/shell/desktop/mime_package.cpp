@@ -112,9 +112,8 @@ bool install(const std::string &text, std::string &why) {
             why = "cannot remove " + file() + ": " + std::strerror(errno);
             return false;
         }
-    } else {
-        why = desktop_file::write(file(), text, true);
-        if (!why.empty()) return false;
+    } else if (!desktop_file::write(file(), text, true, why)) {
+        return false;
     }
     std::string dir = xdg::dataHome() + "/mime";
     // The compiled database is ours alone and made again from the package

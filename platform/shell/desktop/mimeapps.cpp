@@ -31,12 +31,6 @@ void addApplicationsDir(std::vector<ListFile> &files, const std::string &dir) {
     files.push_back({dir + "/defaults.list", true});
 }
 
-std::vector<std::string> applicationDirs() {
-    std::vector<std::string> dirs{xdg::dataHome() + "/applications"};
-    for (const std::string &d : xdg::dataDirs()) dirs.push_back(d + "/applications");
-    return dirs;
-}
-
 bool contains(const std::vector<std::string> &list, const std::string &item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -51,6 +45,12 @@ std::vector<ListFile> lookupOrder() {
     for (const std::string &d : xdg::configDirs()) addDir(files, d);
     for (const std::string &d : applicationDirs()) addApplicationsDir(files, d);
     return files;
+}
+
+std::vector<std::string> applicationDirs() {
+    std::vector<std::string> dirs{xdg::dataHome() + "/applications"};
+    for (const std::string &d : xdg::dataDirs()) dirs.push_back(d + "/applications");
+    return dirs;
 }
 
 std::string userFile() { return xdg::configHome() + "/mimeapps.list"; }

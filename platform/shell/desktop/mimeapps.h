@@ -37,6 +37,10 @@ std::string userFile();
 // user's file.  The files below those are never ours to write.
 std::vector<std::string> writableFiles();
 
+// The applications folders, most important first: $XDG_DATA_HOME's, then
+// each $XDG_DATA_DIRS one's.
+std::vector<std::string> applicationDirs();
+
 // The path of an installed desktop entry by its id (foo.desktop, or
 // vendor-foo.desktop as vendor/foo.desktop) under $XDG_DATA_HOME and each
 // $XDG_DATA_DIRS applications folder; nothing when it is not installed.

@@ -122,13 +122,18 @@ private:
 // Writes one file, but only over the text the plan was made from: a file
 // changed meanwhile by someone else is not overwritten with a stale plan.
 // A file that ends empty and was ours alone goes.
-std::string writeOver(const std::string &path, const desktop_file::Text &expected, const std::string &text,
-                      bool existed) {
+bool writeOver(const std::string &path, const desktop_file::Text &expected, const std::string &text, bool existed,
+               std::string &why) {
     desktop_file::Text now = desktop_file::read(path);
-    if (now.refused()) return now.why;
-    if (now.exists != expected.exists || now.text != expected.text)
-        return path + " changed while the sync ran";
-    return desktop_file::write(path, text, existed);
+    if (now.refused()) {
+        why = now.why;
+        return false;
+    }
+    if (now.exists != expected.exists || now.text != expected.text) {
+        why = path + " changed while the sync ran";
+        return false;
+    }
+    return desktop_file::write(path, text, existed, why);
 }
 
 bool Plan::apply(const std::set<std::string> &removable, std::string &why, bool &undone) const {
@@ -137,8 +142,7 @@ bool Plan::apply(const std::set<std::string> &removable, std::string &why, bool 
     for (const std::string &path : order_) {
         const Edit &e = edits_.at(path);
         if (e.before.text == e.after.text()) continue;
-        why = writeOver(path, e.before, e.after.text(), e.before.exists && !removable.count(path));
-        if (why.empty()) {
+        if (writeOver(path, e.before, e.after.text(), e.before.exists && !removable.count(path), why)) {
             done.push_back(path);
             continue;
         }
@@ -146,9 +150,10 @@ bool Plan::apply(const std::set<std::string> &removable, std::string &why, bool 
             const Edit &d = edits_.at(*it);
             desktop_file::Text ours{!d.after.text().empty() || (d.before.exists && !removable.count(*it)),
                                     d.after.text(), ""};
-            std::string undo = writeOver(*it, ours, d.before.text, d.before.exists);
-            if (!undo.empty()) why += "; and could not put back " + *it + ": " + undo;
-            undone = undone && undo.empty();
+            std::string undo;
+            bool putBack = writeOver(*it, ours, d.before.text, d.before.exists, undo);
+            if (!putBack) why += "; and could not put back " + *it + ": " + undo;
+            undone = undone && putBack;
         }
         return false;
     }
@@ -553,16 +558,13 @@ Outcome bringInLine(const std::vector<std::string> &suffixes) {
     if (packageChanged && !packagesReadable(out.why)) return out;
     // The journal first, so that a kill from here on leaves the record
     // naming every type whose lines may be half-way.
-    if (journal != recordBefore.text) {
-        out.why = desktop_file::write(recordFile(), journal, false);
-        if (!out.why.empty()) return out;
-    }
+    if (journal != recordBefore.text && !desktop_file::write(recordFile(), journal, false, out.why)) return out;
     // Our own types next: a default for a type the database does not have
     // yet would point at nothing.
     if (packageChanged && !package::install(packageAfter, out.why)) {
         std::string ignored;
         package::install(packageBefore, ignored);
-        desktop_file::write(recordFile(), recordBefore.text, false);
+        desktop_file::write(recordFile(), recordBefore.text, false, ignored);
         return out;
     }
     bool undone = true;
@@ -572,13 +574,12 @@ Outcome bringInLine(const std::vector<std::string> &suffixes) {
         // Back to the record as it was, when the files are; a file that
         // could not be put back (another program wrote it meanwhile) is
         // still named by the journal, and the next sync settles it.
-        if (undone) desktop_file::write(recordFile(), recordBefore.text, false);
+        std::string ignored;
+        if (undone) desktop_file::write(recordFile(), recordBefore.text, false, ignored);
         return out;
     }
-    if (s.record.text() != journal) {
-        out.why = desktop_file::write(recordFile(), s.record.text(), false);
-        if (!out.why.empty()) return out;
-    }
+    if (s.record.text() != journal && !desktop_file::write(recordFile(), s.record.text(), false, out.why))
+        return out;
     out.ok = true;
     return out;
 }
