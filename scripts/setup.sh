@@ -10,7 +10,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick desktop-file-utils libxdamage-dev libxfixes-dev openbox
   x11-xserver-utils xdg-utils shared-mime-info libglib2.0-bin dpkg-dev file lintian
   libwayland-dev wayland-protocols libxkbcommon-dev sway wtype grim wl-clipboard jq
-  libsystemd-dev dbus at-spi2-core python3-pyatspi
+  libsystemd-dev dbus at-spi2-core python3-pyatspi orca
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 
+#include <poll.h>
 #include <strings.h>
 
 #include "access.h"
@@ -15,7 +16,7 @@
 
 namespace accessibility {
 
-extern const user::AccessHooks hooks;
+extern const user::AccessHooks hooks, deciding;
 
 namespace {
 
@@ -28,6 +29,7 @@ sd_bus *bus = nullptr;
 std::string uniqueName;
 bool decided = false;
 bool woken = false;  // the backend watches the bus's socket
+Status status;       // off: the session's status, watched for a change
 std::deque<std::function<void()>> pending;
 
 bool isYes(const char *v) { return v && (!strcmp(v, "1") || !strcasecmp(v, "yes") || !strcasecmp(v, "true")); }
@@ -73,14 +75,9 @@ bool embed() {
     return r >= 0;
 }
 
+// The bridge on: the accessibility bus reached, the application under the
+// desktop, the loop woken by the bus.
 void connect() {
-    const char *setting = getenv("FORKOPEN_ACCESSIBILITY");
-    if (isNo(setting)) return;
-    if (!isYes(setting)) {
-        if (isYes(getenv("NO_AT_BRIDGE"))) return;
-        std::string session = sessionAddress();
-        if (session.empty() || sessionSaysOn(session) != 1) return;
-    }
     std::string error;
     if (!(sd = sdBus(error))) return;
     std::string address = accessibilityBus();
@@ -103,16 +100,53 @@ void connect() {
     watch();
 }
 
+// The settings, then the session's status.  Off, the status's socket
+// stays open where the loop can watch it, so that a screen reader started
+// later is heard: the bus sends it nothing until the status changes.
+void decide() {
+    const char *setting = getenv("FORKOPEN_ACCESSIBILITY");
+    if (isNo(setting)) return;
+    if (!isYes(setting)) {
+        if (isYes(getenv("NO_AT_BRIDGE"))) return;
+        std::string session = sessionAddress();
+        display::Backend *b = display::current();
+        if (session.empty() || status.ask(session, b != nullptr) != 1) {
+            if (status.fd() >= 0 && !b->wakeOn(status.fd())) status.close();
+            return;
+        }
+        status.close();
+    }
+    connect();
+}
+
+// The status's socket had input: the status is asked again, and the
+// bridge connects once it says on.  Then, as the toolkits' bridges do, it
+// stays on when the status turns off again: the tree is there for the
+// next screen reader, and nothing but the bus's own traffic wakes it.  A
+// session bus that went away is not watched further.
+void statusChanged() {
+    pollfd pfd{status.fd(), POLLIN, 0};
+    if (poll(&pfd, 1, 0) <= 0) return;
+    int on = status.again();
+    if (on == 0) return;
+    status.close();
+    if (display::current()) display::current()->wakeOn(-1);
+    if (on == 1) connect();
+}
+
 bool idle() {
     if (!decided) {
         // The first wait once the first picture went to the screen (the
         // loop has flushed it); waits before it are the window's mapping.
         if (!user::presentedOnce()) return false;
         decided = true;
-        connect();
-        // Off, the loop never asks again; on, the bridge hears everything.
-        user::accessHooks = bus ? &hooks : nullptr;
+        decide();
+    } else if (!bus) {
+        statusChanged();
     }
+    // Off and deaf, the loop never asks again; watching the status, it asks
+    // only when the socket wakes it; on, the bridge hears everything.
+    user::accessHooks = bus ? &hooks : status.fd() >= 0 ? &deciding : nullptr;
     if (!bus) return false;
     bool served = false;
     int r;
@@ -151,8 +185,9 @@ std::string sessionAddress() {
 
 const user::AccessHooks hooks = {idle, waitMs, shown, destroyed, focused, activated, changed, menu, scrolled};
 
-// Until it is decided, the layer's news is dropped here, so that a start
-// without assistive technology runs none of the bridge's other code.
+// Until it is decided, and while the status is watched, the layer's news is
+// dropped here, so that a start without assistive technology runs none of
+// the bridge's other code.
 const user::AccessHooks deciding = {
     idle,
     waitMs,

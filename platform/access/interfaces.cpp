@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "access.h"
+#include "user/access_hooks.h"
 #include "user/internal.h"
 
 namespace accessibility {
@@ -332,24 +333,32 @@ int action(sd_bus_message *m, const Node &node, const char *member) {
     if (!hasAction(node)) return 0;
     Reply r(m);
     if (!r.m) return 1;
+    // A menu item's action is "click", a button's "press", as the toolkits
+    // name them.
+    bool item = node.kind == Node::MenuItem;
+    const char *name = item ? "click" : "press";
+    const char *description = item ? "Chooses the item" : "Presses the button";
     int index = 0;
     if (!strcmp(member, "GetActions")) {
         sd->open(r.m, 'a', "(sss)");
-        sd->append(r.m, "(sss)", "press", "Presses the button", keyBindingOf(node).c_str());
+        sd->append(r.m, "(sss)", name, description, keyBindingOf(node).c_str());
         sd->closeContainer(r.m);
     } else if (!strcmp(member, "GetName") || !strcmp(member, "GetLocalizedName")) {
         sd->read(m, "i", &index);
-        sd->append(r.m, "s", index == 0 ? "press" : "");
+        sd->append(r.m, "s", index == 0 ? name : "");
     } else if (!strcmp(member, "GetDescription")) {
         sd->read(m, "i", &index);
-        sd->append(r.m, "s", index == 0 ? "Presses the button" : "");
+        sd->append(r.m, "s", index == 0 ? description : "");
     } else if (!strcmp(member, "GetKeyBinding")) {
         sd->read(m, "i", &index);
         sd->append(r.m, "s", index == 0 ? keyBindingOf(node).c_str() : "");
     } else if (!strcmp(member, "DoAction")) {
         sd->read(m, "i", &index);
         bool ok = index == 0 && (statesOf(node) & bit(Enabled));
-        if (ok) {
+        if (ok && item) {
+            // The menu's loop chooses it as Enter would, once it looks.
+            ok = user::chooseMenuItem(node.index);
+        } else if (ok) {
             HWND hwnd = node.hwnd;
             later([hwnd] {
                 if (IsWindow(hwnd)) click(hwnd);

@@ -2,7 +2,9 @@
 // own wire protocol: two properties of org.a11y.Status.  Every start on a
 // desktop asks this once its window is up, so it is kept to one socket
 // and a few hundred bytes, with nothing loaded; the D-Bus library is
-// opened only when the answer is yes.
+// opened only when the answer is yes.  The socket may stay open with a
+// match for the status's changes: the bus then sends it nothing until a
+// screen reader starts.
 #include "status.h"
 
 #include <poll.h>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -123,13 +126,12 @@ struct Writer {
     }
 };
 
+// A method call whose arguments are strings, with its signature.
 std::vector<uint8_t> methodCall(uint32_t serial, const char *destination, const char *path,
-                                const char *interface, const char *member, const char *property) {
+                                const char *interface, const char *member,
+                                std::initializer_list<const char *> arguments) {
     Writer body;
-    if (property) {
-        body.string("org.a11y.Status");
-        body.string(property);
-    }
+    for (const char *a : arguments) body.string(a);
     Writer m;
     m.u8('l');
     m.u8(1);  // a method call
@@ -142,7 +144,8 @@ std::vector<uint8_t> methodCall(uint32_t serial, const char *destination, const 
     fields.field(2, "s", interface);
     fields.field(3, "s", member);
     fields.field(6, "s", destination);
-    if (property) fields.field(8, "g", "ss");
+    std::string signature(arguments.size(), 's');
+    if (!signature.empty()) fields.field(8, "g", signature.c_str());
     m.u32((uint32_t)fields.bytes.size());
     m.align(8);
     m.bytes.insert(m.bytes.end(), fields.bytes.begin(), fields.bytes.end());
@@ -156,20 +159,22 @@ uint32_t get32(const uint8_t *p, bool little) {
                   : (uint32_t)p[3] | (uint32_t)p[2] << 8 | (uint32_t)p[1] << 16 | (uint32_t)p[0] << 24;
 }
 
-// Reads messages until the reply to serial: its boolean, false for an
-// error or anything else.  Signals (NameAcquired) are passed over.
-bool replyTo(int fd, uint32_t serial, bool wantBool, bool &value, int &leftMs) {
-    for (int messages = 0; messages < 16; messages++) {
+// Reads messages until the reply to serial: 1 with its boolean, 0 for an
+// error or a reply of another kind, -1 when the connection failed or
+// said nothing in time.  Signals (NameAcquired, the status's changes) are
+// passed over; signalled says one was.
+int replyTo(int fd, uint32_t serial, bool wantBool, bool &value, int &leftMs, bool *signalled = nullptr) {
+    for (int messages = 0; messages < 64; messages++) {
         uint8_t fixed[16];
-        if (!readAll(fd, fixed, sizeof fixed, leftMs)) return false;
+        if (!readAll(fd, fixed, sizeof fixed, leftMs)) return -1;
         bool little = fixed[0] == 'l';
-        if (!little && fixed[0] != 'B') return false;
+        if (!little && fixed[0] != 'B') return -1;
         uint32_t bodyLength = get32(fixed + 4, little), fieldsLength = get32(fixed + 12, little);
-        if (bodyLength > 65536 || fieldsLength > 65536) return false;
+        if (bodyLength > 65536 || fieldsLength > 65536) return -1;
         size_t rest = ((16 + fieldsLength + 7) & ~(size_t)7) - 16 + bodyLength;
         std::vector<uint8_t> m(16 + rest);
         memcpy(m.data(), fixed, 16);
-        if (!readAll(fd, m.data() + 16, rest, leftMs)) return false;
+        if (!readAll(fd, m.data() + 16, rest, leftMs)) return -1;
         uint8_t type = fixed[1];
         // The reply serial among the header fields.
         uint32_t replySerial = 0;
@@ -194,16 +199,19 @@ bool replyTo(int fd, uint32_t serial, bool wantBool, bool &value, int &leftMs) {
                 break;
             }
         }
-        if (replySerial != serial) continue;
-        if (type != 2) return false;  // an error: no such service or property
-        if (!wantBool) return true;
+        if (replySerial != serial) {
+            if (type == 4 && signalled) *signalled = true;
+            continue;
+        }
+        if (type != 2) return 0;  // an error: no such service or property
+        if (!wantBool) return 1;
         // The body is one variant: its signature "b", then the value.
         size_t body = (16 + fieldsLength + 7) & ~(size_t)7;
-        if (bodyLength < 8 || m[body] != 1 || m[body + 1] != 'b') return false;
+        if (bodyLength < 8 || m[body] != 1 || m[body + 1] != 'b') return 0;
         value = get32(&m[body + 4], little) != 0;
-        return true;
+        return 1;
     }
-    return false;
+    return -1;
 }
 
 // The handshake: the credentials the socket carries, then Hello.
@@ -221,31 +229,76 @@ bool greet(int fd, int &leftMs) {
         !sendAll(fd, "BEGIN\r\n", 7))
         return false;
     std::vector<uint8_t> hello = methodCall(1, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                            "org.freedesktop.DBus", "Hello", nullptr);
+                                            "org.freedesktop.DBus", "Hello", {});
     bool unused = false;
-    return sendAll(fd, hello.data(), hello.size()) && replyTo(fd, 1, false, unused, leftMs);
+    return sendAll(fd, hello.data(), hello.size()) && replyTo(fd, 1, false, unused, leftMs) == 1;
+}
+
+// The two properties asked on fd: 1 when either is true, 0 when neither
+// is, -1 when the connection failed.  A change that came while they were
+// asked may have changed the one asked first: they are asked again.
+int askOn(int fd, uint32_t &serial, int &leftMs) {
+    for (int round = 0; round < 4; round++) {
+        int result = 0;
+        bool signalled = false;
+        for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
+            std::vector<uint8_t> get = methodCall(++serial, "org.a11y.Bus", "/org/a11y/bus",
+                                                  "org.freedesktop.DBus.Properties", "Get",
+                                                  {"org.a11y.Status", property});
+            bool value = false;
+            if (!sendAll(fd, get.data(), get.size())) return -1;
+            int r = replyTo(fd, serial, true, value, leftMs, &signalled);
+            if (r < 0) return -1;
+            if (r == 1 && value) result = 1;
+        }
+        if (!signalled || result == 1) return result;
+    }
+    return 0;
 }
 
 }  // namespace
 
-int sessionSaysOn(const std::string &address) {
-    int fd = connectTo(address);
-    if (fd < 0) return -1;
+int Status::ask(const std::string &address, bool listen) {
+    close();
+    fd_ = connectTo(address);
+    if (fd_ < 0) return -1;
     int leftMs = kPatienceMs;
-    int result = -1;
-    if (greet(fd, leftMs)) {
-        result = 0;
-        for (uint32_t serial : {2u, 3u}) {
-            const char *property = serial == 2 ? "IsEnabled" : "ScreenReaderEnabled";
-            std::vector<uint8_t> get = methodCall(serial, "org.a11y.Bus", "/org/a11y/bus",
-                                                  "org.freedesktop.DBus.Properties", "Get", property);
-            bool value = false;
-            if (!sendAll(fd, get.data(), get.size())) break;
-            if (replyTo(fd, serial, true, value, leftMs) && value) result = 1;
-        }
+    serial_ = 1;
+    if (!greet(fd_, leftMs)) {
+        close();
+        return -1;
     }
-    close(fd);
+    // The match comes before the question, so that no change between the
+    // two is missed.
+    bool listening = false;
+    if (listen) {
+        std::vector<uint8_t> add = methodCall(
+            ++serial_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "AddMatch",
+            {"type='signal',sender='org.a11y.Bus',path='/org/a11y/bus',"
+             "interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',arg0='org.a11y.Status'"});
+        bool unused = false;
+        listening = sendAll(fd_, add.data(), add.size()) && replyTo(fd_, serial_, false, unused, leftMs) == 1;
+    }
+    int result = askOn(fd_, serial_, leftMs);
+    if (result < 0) {
+        close();
+        return -1;
+    }
+    if (!listening) close();
     return result;
+}
+
+int Status::again() {
+    if (fd_ < 0) return -1;
+    int leftMs = kPatienceMs;
+    int result = askOn(fd_, serial_, leftMs);
+    if (result < 0) close();
+    return result;
+}
+
+void Status::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace accessibility

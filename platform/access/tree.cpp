@@ -266,7 +266,7 @@ Role roleOf(const Node &node) {
         if (!menuOf(node.hwnd, menu, lit)) return RoleMenuItem;
         WORD state = GetMenuState(menu, (WORD)node.index, MF_BYPOSITION);
         if (state & MF_SEPARATOR) return RoleSeparator;
-        return (state & MF_CHECKED) ? RoleCheckMenuItem : RoleMenuItem;
+        return user::menuItemCheckable(menu, node.index) ? RoleCheckMenuItem : RoleMenuItem;
     }
     default: break;
     }
@@ -329,7 +329,8 @@ States statesOf(const Node &node) {
         if (state & MF_SEPARATOR) return s;
         if (!(state & (MF_GRAYED | MF_DISABLED))) s |= bit(Enabled) | bit(Sensitive);
         s |= bit(Selectable) | bit(Focusable);
-        if (state & MF_CHECKED) s |= bit(Checkable) | bit(Checked);
+        if (user::menuItemCheckable(menu, node.index)) s |= bit(Checkable);
+        if (state & MF_CHECKED) s |= bit(Checked);
         if (lit == node.index) s |= bit(Selected) | bit(Focused);
         return s;
     }
@@ -454,14 +455,22 @@ bool selectionOf(const Node &node, int &start, int &end) {
     return true;
 }
 
-bool hasAction(const Node &node) { return node.kind == Node::Window && roleOf(node) == RolePushButton; }
+bool hasAction(const Node &node) {
+    if (node.kind == Node::MenuItem) return roleOf(node) != RoleSeparator;
+    return node.kind == Node::Window && roleOf(node) == RolePushButton;
+}
 
 std::string keyBindingOf(const Node &node) {
     if (!hasAction(node)) return "";
-    char c = gdi::mnemonicByte(windowText(node.hwnd).c_str());
+    // An open menu takes its items' letters alone; a dialog with Alt.
+    HMENU menu;
+    int lit;
+    bool item = node.kind == Node::MenuItem;
+    if (item && !menuOf(node.hwnd, menu, lit)) return "";
+    char c = gdi::mnemonicByte(item ? menuText(menu, node.index).c_str() : windowText(node.hwnd).c_str());
     if (!c) return "";
     if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-    return "<Alt>" + toUtf8(std::string(1, c));
+    return (item ? "" : "<Alt>") + toUtf8(std::string(1, c));
 }
 
 bool valueOf(const Node &node, int &min, int &max, int &pos) {

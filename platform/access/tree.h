@@ -71,9 +71,9 @@ void recordText(HWND hwnd, int x, int y, const char *text, int count);
 void scrollText(HWND hwnd, int dy);
 void forgetText(HWND hwnd);
 
-// Push buttons' press.
+// Push buttons' press and menu items' click.
 bool hasAction(const Node &node);
-std::string keyBindingOf(const Node &node);  // "<Alt>a", or empty
+std::string keyBindingOf(const Node &node);  // "<Alt>a", an item's "a", or empty
 
 // Scroll bars' values.
 bool valueOf(const Node &node, int &min, int &max, int &pos);

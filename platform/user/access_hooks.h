@@ -35,6 +35,11 @@ extern const AccessHooks *accessHooks;
 HWND openMenu(HMENU &menu, int &highlight);
 // Where item n of the open menu lies in its window's client area.
 RECT openMenuItem(int n);
+// Item n of the open menu chosen as Enter on it chooses it, once the
+// menu's loop looks; false for a separator or a greyed item.
+bool chooseMenuItem(int n);
+// Whether item n of the menu has a check mark to show, set or not.
+bool menuItemCheckable(HMENU menu, int n);
 // Whether a window's picture has gone to the display yet (paint.cpp).
 bool presentedOnce();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/font.h"
@@ -19,6 +20,11 @@ struct Item {
     std::string text;  // "\t" separates the accelerator shown at the right
     WORD id = 0;
     WORD flags = 0;    // MF_GRAYED, MF_CHECKED, MF_SEPARATOR
+    // The item has a check mark to show, set or not: AppendMenu's flags
+    // state it (MF_UNCHECKED among them), and so does CheckMenuItem;
+    // ChangeMenu's appends and the standard items state none until
+    // checked.
+    bool checkable = false;
     bool separator() const { return flags & MF_SEPARATOR; }
 };
 
@@ -51,6 +57,7 @@ void append(Menu &m, WORD flags, WORD id, LPCSTR text) {
         i.text = text;
         i.id = id;
         i.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        i.checkable = flags & MF_CHECKED;
     }
     m.items.push_back(i);
 }
@@ -96,6 +103,7 @@ struct Popup {
     HMENU handle = 0;
     HWND window = 0;
     int highlight = -1;
+    int chosenFromOutside = -1;  // chooseMenuItem's item, for the menu's loop
     int textLeft = 0, itemHeight = 0, separatorHeight = 0;
     std::vector<int> tops;  // client y of each item
 };
@@ -326,6 +334,13 @@ WORD track(HWND owner, HWND menuWindow, bool byKeyboard, bool &doubleClicked) {
     Outcome out = Outcome::Stay;
     while (out == Outcome::Stay) {
         if (!find(menuWindow) || !find(owner)) break;
+        if (popup.chosenFromOutside >= 0) {
+            // As Enter on the item: lit, then chosen.
+            int n = std::exchange(popup.chosenFromOutside, -1);
+            setHighlight(menuWindow, n);
+            if (choose(t, n)) out = Outcome::Chose;
+            continue;
+        }
         if (!takeInput(msg)) {
             waitForInput(-1);
             continue;
@@ -355,6 +370,19 @@ RECT openMenuItem(int n) {
     RECT all{};
     GetClientRect(popup.window, &all);
     return {1, popup.tops[n], all.right - 1, popup.tops[n] + h};
+}
+
+bool chooseMenuItem(int n) {
+    if (!popup.menu || n < 0 || n >= (int)popup.menu->items.size()) return false;
+    const Item &i = popup.menu->items[n];
+    if (i.separator() || (i.flags & (MF_GRAYED | MF_DISABLED))) return false;
+    popup.chosenFromOutside = n;
+    return true;
+}
+
+bool menuItemCheckable(HMENU menu, int n) {
+    Item *i = itemOf(menuOf(menu), (WORD)n, MF_BYPOSITION);
+    return i && !i->separator() && i->checkable;
 }
 
 void trackSystemMenu(HWND hwnd, bool byKeyboard) {
@@ -416,6 +444,8 @@ BOOL AppendMenu(HMENU menu, WORD flags, WORD id, LPCSTR text) {
     Menu *m = menuOf(menu);
     if (!m) return FALSE;
     append(*m, flags, id, text);
+    // Its flags say the check mark, MF_UNCHECKED (nothing) among them.
+    m->items.back().checkable = !m->items.back().separator();
     return TRUE;
 }
 
@@ -431,6 +461,7 @@ BOOL CheckMenuItem(HMENU menu, WORD id, WORD flags) {
     Item *i = itemOf(menuOf(menu), id, flags);
     if (!i) return -1;
     BOOL was = i->flags & MF_CHECKED;
+    i->checkable = !i->separator();
     i->flags = (flags & MF_CHECKED) ? (i->flags | MF_CHECKED) : (i->flags & ~MF_CHECKED);
     return was;
 }

@@ -135,30 +135,52 @@ def button_menu(window_id):
         fail("the press was refused")
 
 
+def open_system_menu(app, window_id):
+    keys(window_id, "alt+space")
+    return window(app, "popup menu")
+
+
 def system_menu(window_id):
-    """The system menu as a popup menu with its items, the check marks of
-    the display options, and the lit item as the focus."""
+    """The system menu as a popup menu with its items, the display options
+    as check items whether checked or not, and the lit item as the focus;
+    then an item clicked from outside, chosen as Enter chooses it."""
     listen("object:state-changed:focused")
     app = application()
-    keys(window_id, "alt+space")
-    menu = window(app, "popup menu")
+    menu = open_system_menu(app, window_id)
     items = children(menu)
     shown = [(i.getRoleName(), i.name) for i in items if i.getRoleName() != "separator"]
     expect("the menu's items", shown, [
         ("menu item", "Restore"), ("menu item", "Move"), ("menu item", "Size"), ("menu item", "Minimize"),
         ("menu item", "Maximize"), ("menu item", "Close"), ("menu item", "Switch To..."),
-        ("check menu item", "Display Path"), ("menu item", "Display Suffix"),
+        ("check menu item", "Display Path"), ("check menu item", "Display Suffix"),
         ("menu item", "Associate..."), ("menu item", "About Forkopen..."), ("menu item", "Help")])
     named = {i.name: i for i in items}
-    expect_states(named["Display Path"], {"checked", "enabled"})
-    expect_states(named["Display Suffix"], {"enabled"}, {"checked"})
-    expect_states(named["Restore"], set(), {"enabled"})
+    expect_states(named["Display Path"], {"checkable", "checked", "enabled"})
+    expect_states(named["Display Suffix"], {"checkable", "enabled"}, {"checked"})
+    expect_states(named["Restore"], set(), {"enabled", "checkable"})
+    expect_states(named["Help"], {"enabled"}, {"checkable", "checked"})
     expect_states(items[0], {"selected", "focused"})
+    for name, key in (("Display Suffix", "d"), ("About Forkopen...", "b")):
+        action = named[name].queryAction()
+        expect(name + "'s action", (action.nActions, action.getName(0), action.getKeyBinding(0)),
+               (1, "click", key))
     wait_for("the lit item's focus", lambda: focused_names())
     del events[:]
     keys(window_id, "Down")
     wait_for("a focus event", lambda: focused_names())
     expect("focus after Down", focused_names()[0], "Move")
+
+    # A greyed item cannot be chosen, and the menu stays.
+    if named["Restore"].queryAction().doAction(0):
+        fail("the greyed Restore was clicked")
+    # Display Suffix clicked: the menu gone and its check mark set, as
+    # Enter on it would do.
+    if not named["Display Suffix"].queryAction().doAction(0):
+        fail("Display Suffix refused the click")
+    wait_for("the menu to go", lambda: not [w for w in children(app) if w.getRoleName() == "popup menu"])
+    menu = open_system_menu(app, window_id)
+    named = {i.name: i for i in children(menu)}
+    expect_states(named["Display Suffix"], {"checkable", "checked"})
     keys(window_id, "Escape")
     wait_for("the menu to go", lambda: not [w for w in children(app) if w.getRoleName() == "popup menu"])
 

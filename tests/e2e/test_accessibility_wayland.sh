@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
-# The same bridge on the Wayland backend, under a headless sway: the button
-# menu on the bus through pyatspi, and a press from outside that starts
-# its program with the file.
+# The same bridge on the Wayland backend, under a headless sway: the
+# chooser up with the session's status off, the status turned on, then
+# the button menu on the bus through pyatspi, and a press from outside
+# that starts its program with the file.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland_lib.sh"
+source "$(dirname "$0")/atspi_lib.sh"
 command -v dbus-daemon >/dev/null && [[ -x /usr/libexec/at-spi-bus-launcher ]] &&
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: no dbus, at-spi2-core or pyatspi"; exit 77; }
 start_sway 800x600
 # A session bus of our own, in sway's runtime folder.
-dbus-daemon --session --nofork --print-address=3 --address="unix:path=$XDG_RUNTIME_DIR/bus" \
-  3>"$E2E_TMP/bus.address" 2>"$E2E_TMP/dbus.log" &
-wait_file "$E2E_TMP/bus.address" || fail "the session bus did not start: $(cat "$E2E_TMP/dbus.log")"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE DISPLAY
+start_session_bus
+unset DISPLAY FORKOPEN_ACCESSIBILITY
 make_recorder "$E2E_TMP" notepad
 make_recorder "$E2E_TMP" write
 use_profile '[forkopen]\nDOC=NOTEPAD WRITE\n'
 
-FORKOPEN_ACCESSIBILITY=1 FORKOPEN_BACKEND=wayland forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
+status false
+monitor LATER
+FORKOPEN_BACKEND=wayland forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
 pid=$!
 wait_toplevel "forkopen -- LETTER.DOC" >/dev/null
+asked LATER
+status true
 wait_until on_accessibility_bus || fail "Forkopen is not on the bus"
 /usr/bin/python3 - <<'EOF_PY'
 import sys

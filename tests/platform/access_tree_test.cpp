@@ -10,6 +10,7 @@
 
 #include "access/tree.h"
 #include "support/headless_screen.h"
+#include "user/access_hooks.h"
 
 using namespace accessibility;
 
@@ -136,6 +137,32 @@ TEST_F(AccessTreeTest, APathNamesItsObjectWhileItLivesAndNothingElse) {
     DestroyWindow(add);
     s.pump();
     EXPECT_EQ(nodeAt(path).kind, Node::None);
+}
+
+TEST_F(AccessTreeTest, AMenuItemReadsAsACheckItemOnceItsCheckMarkWasStatedCheckedOrNot) {
+    HMENU menu = GetSystemMenu(frame, FALSE);
+    int standard = GetMenuItemCount(menu);
+    AppendMenu(menu, MF_STRING | MF_UNCHECKED, 201, "&Off");
+    AppendMenu(menu, MF_STRING | MF_CHECKED, 202, "O&n");
+    ChangeMenu(menu, 0, "&Plain", 203, MF_APPEND);
+    ChangeMenu(menu, 0, "&Later", 204, MF_APPEND);
+    ChangeMenu(menu, 0, NULL, 0, MF_APPEND);
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    CheckMenuItem(menu, 204, MF_BYCOMMAND | MF_UNCHECKED);
+    struct Case {
+        int position;
+        bool checkable;
+    } cases[] = {
+        {0, false},             // the standard Restore
+        {standard, true},       // appended with MF_UNCHECKED
+        {standard + 1, true},   // with MF_CHECKED
+        {standard + 2, false},  // appended by ChangeMenu, never checked
+        {standard + 3, true},   // CheckMenuItem stated it later
+        {standard + 4, false},  // separators
+        {standard + 5, false},
+        {standard + 6, false},  // past the end
+    };
+    for (const Case &c : cases) EXPECT_EQ(user::menuItemCheckable(menu, c.position), c.checkable) << c.position;
 }
 
 TEST(AccessText, BytesBecomeTheCharactersTheFontsShow) {
