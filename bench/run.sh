@@ -193,19 +193,20 @@ fi
 # Round trips and bytes to the first picture, through a counting proxy
 # between the program and the server (bench/first_paint/xcount.py): the
 # same every run, so one run each.
-# A display number of the proxy's own: another run of this benchmark on the
-# machine may be counting at the same time.
-xcount_display=$((100 + $$ % 800))
 xcount() {  # OUT PROGRAM ARGS...
   local out=$1 proxy program; shift
   rm -f "$tmp/xcount.ready" "$out"
-  python3 "$src/bench/first_paint/xcount.py" "${DISPLAY#:}" "$xcount_display" "$out" >"$tmp/xcount.ready" &
+  # From a display number picked at random: another benchmark on the machine
+  # counts through a proxy of its own, and its program must not find ours.
+  python3 "$src/bench/first_paint/xcount.py" "${DISPLAY#:}" $((100 + RANDOM % 800)) "$out" >"$tmp/xcount.ready" &
   proxy=$!
   for _ in $(seq 200); do [[ -s $tmp/xcount.ready ]] && break; sleep 0.01; done
   DISPLAY=127.0.0.1:$(awk '{ print $2 }' "$tmp/xcount.ready") "$@" >/dev/null 2>&1 &
   program=$!
   for _ in $(seq 500); do [[ -s $out ]] && break; sleep 0.01; done
-  kill "$program" "$proxy" 2>/dev/null; wait "$program" "$proxy" 2>/dev/null || true
+  # Either may have ended already; a row without figures says so.
+  kill "$program" "$proxy" 2>/dev/null || true
+  wait "$program" "$proxy" 2>/dev/null || true
 }
 if command -v python3 >/dev/null; then
   say "counting round trips to the first picture"

@@ -3,7 +3,7 @@
 # only those that are missing.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config lld valgrind
   libx11-dev libxtst-dev libxi-dev libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-wqy-microhei unicode-data
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev

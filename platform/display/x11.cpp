@@ -388,14 +388,15 @@ XIC X11Backend::createIC(Window xid) {
                      XNFocusWindow, xid, nullptr);
 }
 
-// What start-up can do without: the keyboard's repeat mode, the input
-// method (parsing the compose tables takes a millisecond or two), the
-// hourglass and the keyboard's map.  They are made the first time the
+// What start-up can do without: the keyboard extension and its repeat
+// mode, the input method (parsing the compose tables takes a millisecond
+// or two), the hourglass and the keyboard's map.  They are made the first time the
 // program waits, after its first paint, so neither the first paint nor a
 // launch pays for them.
 void X11Backend::finishSetUp() {
     if (setUpFinished_) return;
     setUpFinished_ = true;
+    takeKeyboardExtension();
     // A key held down repeats as presses alone, as the program expects,
     // not as release-press pairs.  (Three round trips: not before the
     // first paint.)
@@ -502,7 +503,7 @@ std::unique_ptr<Backend> open(std::string &error) {
     // Xlib could see the broken connection and say so.  Programs we start
     // get every signal back at its default.
     signal(SIGPIPE, SIG_IGN);
-    Display *dpy = XOpenDisplay(name);
+    Display *dpy = openDisplay(name);
     if (!dpy) {
         error = std::string("cannot open X display ") + name;
         return nullptr;

@@ -34,6 +34,9 @@ unsigned modsOf(unsigned state);
 // XPutImage to send (x11_picture.cpp).
 bool putWhole(Display *dpy, Window xid, GC gc, int depth, const Pixels &p, const Rect &r);
 
+// XOpenDisplay with the keyboard extension put off (x11_keyboard.cpp).
+Display *openDisplay(const char *name);
+
 // XInput2, once it is open (x11_input2.cpp).
 struct Input2;
 struct Input2Deleter {
@@ -134,6 +137,7 @@ private:
     // again, and need not be sent twice.
     Window justShown_ = 0;
     void finishSetUp();
+    void takeKeyboardExtension();
     XIC createIC(Window xid);
     ::Cursor cursorFor(int i);
     ::Cursor hourglass();

@@ -13,23 +13,29 @@
 
 #include <string>
 
+// Those a start calls before its first picture, found when libX11 is
+// opened.
 #define FORKOPEN_XLIB_FUNCTIONS(F) \
-    F(XChangeProperty) F(XChangeWindowAttributes) F(XCheckTypedWindowEvent) F(XCloseDisplay) \
-    F(XCloseIM) F(XConvertSelection) F(XCreateColormap) \
-    F(XCreateFontCursor) F(XCreateGC) F(XCreateIC) F(XCreateImage) F(XCreatePixmap) \
-    F(XCreateSimpleWindow) F(XCreateWindow) F(XDefineCursor) \
-    F(XDeleteProperty) F(XDestroyIC) F(XDestroyWindow) F(XFilterEvent) F(XFlush) F(XFree) \
-    F(XFreeCursor) F(XFreeEventData) F(XFreeGC) F(XFreePixmap) F(XGetErrorText) F(XGetEventData) \
-    F(XGetSelectionOwner) F(XGetWindowAttributes) F(XGetWindowProperty) F(XIconifyWindow) \
-    F(XInternAtoms) F(XKeysymToKeycode) F(XListPixmapFormats) F(XLookupKeysym) F(XLookupString) F(XMapWindow) \
-    F(XMatchVisualInfo) F(XMaxRequestSize) F(XMoveResizeWindow) F(XNextEvent) F(XOpenDisplay) \
-    F(XOpenIM) F(XPending) F(XPutImage) F(XQueryExtension) F(XQueryPointer) F(XRaiseWindow) \
-    F(XRefreshKeyboardMapping) F(XResourceManagerString) F(XSelectInput) F(XSendEvent) \
-    F(XSetClassHint) F(XSetErrorHandler) F(XSetICFocus) F(XSetIOErrorHandler) F(XSetInputFocus) \
-    F(XSetLocaleModifiers) F(XSetSelectionOwner) F(XSetTransientForHint) F(XSetWMHints) \
-    F(XSetWMNormalHints) F(XSetWMProtocols) F(XSync) F(XTranslateCoordinates) F(XUndefineCursor) \
-    F(XUnmapWindow) F(XUnsetICFocus) F(XWithdrawWindow) F(XkbSetDetectableAutoRepeat) \
-    F(Xutf8LookupString)
+    F(XChangeProperty) F(XChangeWindowAttributes) F(XCheckTypedWindowEvent) F(XCreateColormap) \
+    F(XCreateGC) F(XCreateIC) F(XCreateImage) F(XCreatePixmap) F(XCreateSimpleWindow) \
+    F(XCreateWindow) F(XFilterEvent) F(XFlush) F(XFree) F(XFreePixmap) F(XGetErrorText) \
+    F(XGetWindowAttributes) F(XGetWindowProperty) F(XInternAtoms) F(XListPixmapFormats) \
+    F(XMapWindow) F(XMatchVisualInfo) F(XMaxRequestSize) F(XNextEvent) F(XOpenDisplay) \
+    F(XPending) F(XPutImage) F(XQueryExtension) F(XQueryPointer) F(XRaiseWindow) \
+    F(XResourceManagerString) F(XSelectInput) F(XSendEvent) F(XSetClassHint) \
+    F(XSetErrorHandler) F(XSetIOErrorHandler) F(XSetInputFocus) F(XSetTransientForHint) \
+    F(XSetWMHints) F(XSetWMNormalHints) F(XSetWMProtocols) F(XSync) F(XkbIgnoreExtension)
+
+// The rest, found all at once the first time any of them is called
+// (x11_lib.cpp): the first picture waits for no lookup it does not need.
+#define FORKOPEN_XLIB_LATER(F) \
+    F(XCloseDisplay) F(XCloseIM) F(XConvertSelection) F(XCreateFontCursor) F(XDefineCursor) \
+    F(XDeleteProperty) F(XDestroyIC) F(XDestroyWindow) F(XFreeCursor) F(XFreeEventData) \
+    F(XFreeGC) F(XGetEventData) F(XGetSelectionOwner) F(XIconifyWindow) F(XKeysymToKeycode) \
+    F(XLookupKeysym) F(XLookupString) F(XMoveResizeWindow) F(XOpenIM) \
+    F(XRefreshKeyboardMapping) F(XSetICFocus) F(XSetLocaleModifiers) F(XSetSelectionOwner) \
+    F(XTranslateCoordinates) F(XUndefineCursor) F(XUnmapWindow) F(XUnsetICFocus) \
+    F(XWithdrawWindow) F(XkbSetDetectableAutoRepeat) F(XkbUseExtension) F(Xutf8LookupString)
 
 struct _XInternalAsync;  // Xlib's handler of a reply that comes unasked
 
@@ -37,6 +43,7 @@ namespace display::x11 {
 
 #define FORKOPEN_XLIB_POINTER(name) extern decltype(&::name) name;
 FORKOPEN_XLIB_FUNCTIONS(FORKOPEN_XLIB_POINTER)
+FORKOPEN_XLIB_LATER(FORKOPEN_XLIB_POINTER)
 #undef FORKOPEN_XLIB_POINTER
 
 // Xlib's own request calls, for the RandR requests that no libXrandr is

@@ -39,7 +39,7 @@ bool nativeOrder(Display *dpy) {
 bool putWhole(Display *dpy, Window xid, GC gc, int depth, const Pixels &p, const Rect &r) {
     size_t bytes = (size_t)r.w * 4 * (size_t)r.h;
     size_t request = sizeof(BigPutImage) + bytes;
-    if (sizeof(xPutImageReq) + bytes <= (size_t)XMaxRequestSize(dpy) * 4) return false;
+    if (sizeof(xPutImageReq) + bytes <= (size_t)dpy->max_request_size * 4) return false;
     if (dpy->bigreq_size == 0 || request > (size_t)dpy->bigreq_size * 4 || !nativeOrder(dpy)) return false;
     // Whole rows are one run of the layer's pixels; a narrower rectangle's
     // rows are gathered first.

@@ -575,6 +575,32 @@ TEST(Input, KeysOfOtherLayoutsTypeUtf8) {
     XSync(xdpy, False);
 }
 
+// A key held down repeats as presses alone, with one release at the end:
+// the keyboard extension, taken up after the first picture, says so.
+TEST(Input, AHeldKeyRepeatsAsPressesAlone) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    unsigned delay = 0, interval = 0;
+    ASSERT_TRUE(XkbGetAutoRepeatRate(xdpy, XkbUseCoreKbd, &delay, &interval));
+    XkbSetAutoRepeatRate(xdpy, XkbUseCoreKbd, 50, 20);
+    XSync(xdpy, False);
+    KeyCode a = XKeysymToKeycode(xdpy, XK_a);
+    XTestFakeKeyEvent(xdpy, a, True, 0);
+    syncInput();
+    int downs = 0;
+    auto held = collect(*s.backend, [&](const Event &e) { return e.kind == K::KeyDown && ++downs == 4; });
+    XTestFakeKeyEvent(xdpy, a, False, 0);
+    syncInput();
+    auto let = collect(*s.backend, [](const Event &e) { return e.kind == K::KeyUp; });
+    XkbSetAutoRepeatRate(xdpy, XkbUseCoreKbd, delay, interval);
+    XSync(xdpy, False);
+    held.insert(held.end(), let.begin(), let.end());
+    std::vector<std::string> got = lines(held);
+    while (got.size() > 5 && got[4] == "down A 'a'") got.erase(got.begin() + 4);  // more repeats
+    EXPECT_EQ(got, (std::vector<std::string>{"down A 'a'", "down A 'a'", "down A 'a'", "down A 'a'",
+                                             "up A"}));
+}
+
 TEST(Input, ClickAfterMotionThatFolds) {
     Shown s;
     ASSERT_TRUE(s.backend);
