@@ -1,6 +1,6 @@
-// What a read of WIN.INI costs: an unchanged file (the common case, a stat
-// and two hash lookups), a changed one (a parse of the whole file), listing a
-// section and reading each of its values, and one safe write.
+// What a read of WIN.INI costs: a key on the file's last line (a pass over
+// the whole file), the same key in two files in turn, the whole of a section
+// read at once as the Associate dialog reads it, and one safe write.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -62,25 +62,26 @@ void ReadChanged(benchmark::State &state) {
 }
 BENCHMARK(ReadChanged)->Unit(benchmark::kMillisecond);
 
-// What the Associate dialog does: the key list, then each value in turn.
-void ListAndReadSection(benchmark::State &state) {
+// What the Associate dialog does: the section with its values, into a
+// buffer that is doubled until the section fits, from 4 KB.
+void ReadSectionInGrowingBuffer(benchmark::State &state) {
     int keys = int(state.range(0));
     std::string path = scratchFile("list" + std::to_string(keys) + ".ini", bigFile(keys));
     setenv("WININI", path.c_str(), 1);
-    std::vector<char> list(size_t(keys) * 16 + 2);
-    char value[128];
     for (auto _ : state) {
-        GetProfileString("second", nullptr, "", list.data(), int(list.size()));
         int read = 0;
-        for (const char *name = list.data(); *name; name += std::strlen(name) + 1) {
-            GetProfileString("second", name, "", value, sizeof value);
-            read++;
+        for (int size = 4096;; size *= 2) {
+            std::vector<char> section(size_t(size), '\0');
+            int copied = GetProfileSection("second", section.data(), size);
+            if (copied >= size - 2) continue;
+            for (const char *entry = section.data(); *entry; entry += std::strlen(entry) + 1) read++;
+            break;
         }
         if (read != keys) state.SkipWithError("the list lost keys");
     }
     state.SetComplexityN(keys);
 }
-BENCHMARK(ListAndReadSection)->RangeMultiplier(2)->Range(625, 5000)->Complexity(benchmark::oN)
+BENCHMARK(ReadSectionInGrowingBuffer)->RangeMultiplier(2)->Range(625, 5000)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
 void WriteOneKey(benchmark::State &state) {

@@ -35,7 +35,7 @@ apt_install() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@" >/dev/null 2>&1
 }
 scripts/setup.sh
-need=$(missing libxdamage-dev libxfixes-dev libxtst-dev xvfb)
+need=$(missing libxdamage-dev libxfixes-dev libxtst-dev xvfb time)
 [[ -z $need ]] || apt_install $need
 declare -A skipped=()
 for pkg in suckless-tools x11-utils yad zenity; do
@@ -217,6 +217,25 @@ if command -v python3 >/dev/null; then
   xrdb -remove
 fi
 fi
+# At 192 DPI the Associate dialog's picture (366 by 358 pixels, 512 KB) is
+# more than XPutImage puts in one request: its first part and its whole,
+# beside the floor putting a picture of the same size with XPutImage.
+if part x11; then
+  say "measuring the dialog at 192 DPI beside a floor of its size, taking turns"
+  echo 'Xft.dpi: 192' | xrdb -merge
+  for ((turn = 0; turn < turns; turn++)); do
+    "$watch" paint -n 1 -w "$warm" -a "$tmp/raw/floor_192" -- "$build/bench_floor" 366 358 \
+      >/dev/null 2>>"$tmp/watch.log" || true
+    ((have_forkopen)) || continue
+    "$watch" dialog -n 1 -w "$warm" -a "$tmp/raw/dialog_192" -- "$fo" "$tmp/X.DOC" >/dev/null 2>>"$tmp/watch.log" || true
+    [[ -z $base ]] || "$watch" dialog -n 1 -w "$warm" -a "$tmp/raw/base_dialog_192" -- "$base" "$tmp/X.DOC" \
+      >/dev/null 2>>"$tmp/watch.log" || true
+  done
+  xrdb -remove
+  summarise floor_192
+  ((have_forkopen)) && summarise dialog_192
+  [[ -z $base ]] || summarise base_dialog_192
+fi
 trips() { awk -v f="$2" '{ for (i = 1; i < NF; i += 2) if ($i == f) print $(i + 1) }' "$tmp/out/trips_$1" 2>/dev/null; }
 
 peer_rows=(dmenu xmessage yad zenity)
@@ -262,6 +281,27 @@ if ((forkopen_works)); then
       for (i = 0; i < n; i++) print k[i] "=alpha" i " beta" i }' >"$tmp/win$size.ini"
     WININI=$tmp/win$size.ini alternate "dialog$size" dialog
   done
+  # Add, Change and Delete on their own, on the largest of those profiles:
+  # each run on a fresh copy, so that each acts on the same file.
+  largest=${sizes[-1]}
+  declare -A command_text=([add]="q1w alpha beta" [change]="00a alpha gamma" [delete]="00b")
+  declare -A command_key=([add]=a [change]=c [delete]=d)
+  part scale && for command in add change delete; do
+    say "measuring $command on $largest"
+    for ((turn = 0; turn < turns + warm; turn++)); do
+      for who in forkopen base; do
+        program=$fo
+        [[ $who == base ]] && { [[ -n $base ]] || continue; program=$base; }
+        raw=$tmp/raw/$command; [[ $who == base ]] && raw=$tmp/raw/base_$command
+        ((turn < warm)) && raw=/dev/null
+        cp "$tmp/win$largest.ini" "$tmp/command.ini"
+        WININI=$tmp/command.ini "$watch" command -n 1 -w 0 -a "$raw" -t "${command_text[$command]}" \
+          -c "${command_key[$command]}" -- "$program" "$tmp/X.DOC" >/dev/null 2>>"$tmp/watch.log" || true
+      done
+    done
+    summarise "$command"
+    [[ -z $base ]] || summarise "base_$command"
+  done
 fi
 profile_cold="" profile_warm=""
 if ((have_profile)) && part scale; then
@@ -277,6 +317,14 @@ if ((have_profile)) && part scale; then
     profile_cold=$(awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }' "$tmp/profile")
     profile_warm=$(sort -n -k2 "$tmp/profile" | awk '{ a[NR] = $2 } END { print a[int((NR + 1) / 2)] }')
   fi
+fi
+profile_table=""
+if part scale; then
+  say "measuring winini and GetProfileString from 100 to 100,000 associations"
+  base_folder=""
+  [[ -n $base && -x $(dirname "$base")/winini && -x $(dirname "$base")/bench_profile_get ]] && base_folder=$(dirname "$base")
+  ninja -C "$build" winini >/dev/null 2>&1 &&
+    profile_table=$(BENCH_RUNS=$runs python3 bench/profile_scale.py "$build" $base_folder) || profile_table=""
 fi
 sync_table=""
 if ((have_sync)); then
@@ -377,6 +425,22 @@ fo_note=""
     echo "| $name | $(trips $p round_trips) | $(trips $p client_bytes) | $(trips $p server_bytes) |"
   done
   echo
+  echo "At 192 DPI: the Associate dialog (Alt+Space, 'a') from its first drawing to its last, beside"
+  echo "a floor whose window is the dialog's size and whose picture is one XPutImage of it, which"
+  echo "Xlib sends as three requests of 256 KB at most; medians of the gap within each run."
+  echo
+  echo "| program | first part, ms | whole, ms | whole − first part, ms |"
+  echo "|---|---|---|---|"
+  gap() {
+    paste <(awk -v n="$2" '$1 == n { print $2 }' "$tmp/raw/$1" 2>/dev/null) \
+      <(awk -v n="$3" '$1 == n { print $2 }' "$tmp/raw/$1" 2>/dev/null) |
+      awk 'NF == 2 { print $2 - $1 }' | sort -n |
+      awk '{ d[NR] = $1 } END { if (!NR) print "–"; else printf "%.2f", NR % 2 ? d[(NR + 1) / 2] : (d[NR / 2] + d[NR / 2 + 1]) / 2 }'
+  }
+  echo "| floor of the dialog's size | $(ms floor_192 first_paint_ms) | $(ms floor_192 settled_ms) | $(gap floor_192 first_paint_ms settled_ms) |"
+  echo "| forkopen's dialog | $(ms dialog_192 dialog_first_ms) | $(ms dialog_192 dialog_settled_ms) | $(gap dialog_192 dialog_first_ms dialog_settled_ms) |"
+  [[ -z $base ]] || echo "| forkopen's dialog before | $(ms base_dialog_192 dialog_first_ms) | $(ms base_dialog_192 dialog_settled_ms) | $(gap base_dialog_192 dialog_first_ms dialog_settled_ms) |"
+  echo
   echo "| program | first paint, ms | × floor | settled, ms | × floor | peak RSS, MB | × floor |"
   echo "|---|---|---|---|---|---|---|"
   for p in "${peer_rows[@]}"; do
@@ -461,6 +525,23 @@ fo_note=""
   echo "| cold, µs | warm, µs |"
   echo "|---|---|"
   echo "| ${profile_cold:-not measured} | ${profile_warm:-not measured} |"
+  echo
+  echo "The dialog's commands on their own, on the profile of ${sizes[-1]}: the suffix and programs typed"
+  echo "into its fields, then Alt and the command's letter to the dialog's first and settled paint,"
+  echo "each run on a fresh copy of the profile (Add a new suffix, Change and Delete listed ones)."
+  echo
+  echo "| command | first paint, ms | settled, ms |${base:+ before: first, ms | before: settled, ms |}"
+  echo "|---|---|---|${base:+---|---|}"
+  for command in add change delete; do
+    echo "| $command | $(ms $command command_first_ms) | $(ms $command command_settled_ms) |${base:+ $(ms base_$command command_first_ms) | $(ms base_$command command_settled_ms) |}"
+  done
+  echo
+  echo "\`winini get\`, \`winini set\` (on a fresh copy) and the first GetProfileString of a fresh"
+  echo "process (bench_profile_get), the key on the profile's last line, each suffix in both sections"
+  echo "in a shuffled order: the process's wall time (the call's own for GetProfileString) and peak"
+  echo "memory (maxrss), medians of $runs runs taken in turns with the build before."
+  echo
+  echo "${profile_table:-not measured}"
   echo
   echo "## Desktop sync scale"
   echo

@@ -22,10 +22,16 @@
  *   watch help   [opts] -- prog args   Alt+Space, 'h': key to the help
  *                                      window's paint, then Page Down in it
  *                                      to the paint of the page scrolled
+ *   watch command [opts] -- prog args  the Associate dialog opened as by
+ *                                      dialog, the -t text typed into it,
+ *                                      then Alt and the -c letter (Add,
+ *                                      Change, Delete): that key to the
+ *                                      dialog's first and settled paint
  *   watch spawn  [opts] -- prog args   the spawn itself: fork to recorder
  *
  * opts: -n runs (10), -w warm-up runs (1), -i file for standard input,
  *       -q quiet ms that ends a paint (300), -k key for launch ("b"),
+ *       -t text and -c letter for command ("" and "a"),
  *       -r record file the recorder writes ($BENCH_RECORD), -v to print each
  *       paint run's moments on the clock, for lining them up with a trace.
  * It prints, per measure, "name median min max count" on standard output;
@@ -77,6 +83,7 @@ static int topCount;
 static double lastDamageAt;
 static int runs = 10, warmups = 1, quietMs = 300, verbose;
 static const char *stdinPath, *recordPath, *rawPath, *launchKey = "b";
+static const char *typedText = "", *commandKey = "a";
 static Measure measures[MAX_MEASURES];
 static int measureCount;
 
@@ -418,6 +425,27 @@ static const char *run_launch(char **argv, int warm)
     return NULL;
 }
 
+/* Alt+Space, then the system menu's letter: the new window once it is
+ * drawn and still, and the moment of the letter in keyAt. */
+static Top *open_from_menu(KeySym letter, double t0, int pidfd, double *keyAt)
+{
+    if (!await_paint(t0, pidfd))
+        return NULL;
+    /* Alt+Space opens the system menu; wait until it is drawn. */
+    key(XK_Alt_L, True);
+    tap(XK_space);
+    key(XK_Alt_L, False);
+    XFlush(dpy);
+    double openAt = now_ms();
+    while (pump(openAt + 2000, pidfd) > 0 && lastDamageAt < openAt)
+        ;
+    settle(openAt + TIMEOUT_MS, pidfd);
+    tap(letter);
+    *keyAt = now_ms();
+    XFlush(dpy);
+    return await_paint(*keyAt, pidfd);
+}
+
 /* Alt+Space, then the system menu's letter: key to the new window's
  * paint.  With scroll, Page Down in that window then: key to its paint. */
 static const char *run_menu(char **argv, int warm, KeySym letter, int scroll)
@@ -425,23 +453,8 @@ static const char *run_menu(char **argv, int warm, KeySym letter, int scroll)
     int pidfd;
     double t0;
     pid_t pid = start(argv, &pidfd, &t0);
-    Top *t = NULL;
     double keyAt = 0, scrollAt = 0, scrolledAt = 0;
-    if (await_paint(t0, pidfd)) {
-        /* Alt+Space opens the system menu; wait until it is drawn. */
-        key(XK_Alt_L, True);
-        tap(XK_space);
-        key(XK_Alt_L, False);
-        XFlush(dpy);
-        double openAt = now_ms();
-        while (pump(openAt + 2000, pidfd) > 0 && lastDamageAt < openAt)
-            ;
-        settle(openAt + TIMEOUT_MS, pidfd);
-        tap(letter);
-        keyAt = now_ms();
-        XFlush(dpy);
-        t = await_paint(keyAt, pidfd);
-    }
+    Top *t = open_from_menu(letter, t0, pidfd, &keyAt);
     double first = t ? t->firstAt : 0, last = t ? t->lastAt : 0;
     if (t && scroll) {
         tap(XK_Next);
@@ -464,6 +477,49 @@ static const char *run_menu(char **argv, int warm, KeySym letter, int scroll)
         record(warm, "dialog_first_ms", first - keyAt);
         record(warm, "dialog_settled_ms", last - keyAt);
     }
+    return NULL;
+}
+
+/* The dialog's Add, Change or Delete: the text typed into its fields (a
+ * blank moves from the suffix to the programs), then Alt and the
+ * command's letter, to the first drawing after it and the last before the
+ * screen is still. */
+static const char *run_command(char **argv, int warm)
+{
+    int pidfd;
+    double t0, keyAt = 0;
+    pid_t pid = start(argv, &pidfd, &t0);
+    Top *t = open_from_menu(XK_a, t0, pidfd, &keyAt);
+    double commandAt = 0, first = 0;
+    if (t) {
+        for (const char *c = typedText; *c; c++) {
+            char name[2] = {*c, 0};
+            tap(*c == ' ' ? XK_space : XStringToKeysym(name));
+        }
+        XFlush(dpy);
+        double typedAt = now_ms();
+        while (*typedText && pump(typedAt + 2000, pidfd) > 0 && lastDamageAt < typedAt)
+            ;
+        settle(typedAt + TIMEOUT_MS, pidfd);
+        double before = lastDamageAt;
+        key(XK_Alt_L, True);
+        tap(XStringToKeysym(commandKey));
+        key(XK_Alt_L, False);
+        commandAt = now_ms();
+        XFlush(dpy);
+        while (pump(commandAt + 2000, pidfd) > 0 && lastDamageAt == before)
+            ;
+        first = lastDamageAt > before ? lastDamageAt : 0;
+        settle(commandAt + TIMEOUT_MS, pidfd);
+    }
+    double last = lastDamageAt;
+    finish(pid, pidfd);
+    if (!t)
+        return keyAt ? "the dialog was not drawn" : "no window was mapped and drawn";
+    if (!first)
+        return "nothing was drawn after the command";
+    record(warm, "command_first_ms", first - commandAt);
+    record(warm, "command_settled_ms", last - commandAt);
     return NULL;
 }
 
@@ -537,17 +593,19 @@ static void open_display(void)
 int main(int argc, char **argv)
 {
     if (argc < 2)
-        die("usage: watch paint|launch|dialog|help|spawn [opts] -- prog args");
+        die("usage: watch paint|launch|dialog|help|command|spawn [opts] -- prog args");
     const char *mode = argv[1];
     int opt;
     optind = 2;
-    while ((opt = getopt(argc, argv, "n:w:i:q:k:r:a:v")) != -1) {
+    while ((opt = getopt(argc, argv, "n:w:i:q:k:r:a:t:c:v")) != -1) {
         switch (opt) {
         case 'n': runs = atoi(optarg); break;
         case 'w': warmups = atoi(optarg); break;
         case 'i': stdinPath = optarg; break;
         case 'q': quietMs = atoi(optarg); break;
         case 'k': launchKey = optarg; break;
+        case 't': typedText = optarg; break;
+        case 'c': commandKey = optarg; break;
         case 'r': recordPath = optarg; break;
         case 'a': rawPath = optarg; break;
         case 'v': verbose = 1; break;
@@ -567,6 +625,7 @@ int main(int argc, char **argv)
     else if (strcmp(mode, "launch") == 0) run = run_launch;
     else if (strcmp(mode, "dialog") == 0) run = run_dialog;
     else if (strcmp(mode, "help") == 0) run = run_help;
+    else if (strcmp(mode, "command") == 0) run = run_command;
     else if (strcmp(mode, "spawn") == 0) run = run_spawn;
     else die("unknown mode");
     if ((run == run_launch || run == run_spawn) && !recordPath)

@@ -162,10 +162,23 @@ int FindEntry(LPCSTR key)
     return index;
 }
 
+// Only a key as wide as a column wider than the short one can narrow the
+// column as it goes: the walk over every entry is for that case alone.
 void RemoveEntry(int index)
 {
+    int column = FormedColumn();
+    BOOL widest = column > SHORT_COLUMN;
+    char *entry = widest ? EntryText(index) : NULL;
+
+    if (entry != NULL) {
+        LPSTR programs;
+        widest = CountCharacters(SplitEntry(entry, &programs)) >= column;
+        std::free(entry);
+    }
     SendMessage(listBox, LB_DELETESTRING, (WPARAM)index, 0);
-    int column = NeededColumn();
+    if (!widest)
+        return;
+    column = NeededColumn();
     if (column != FormedColumn())
         FormEntries(column);
 }

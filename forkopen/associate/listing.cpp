@@ -14,7 +14,7 @@
 #include "associate/entries.h"
 #include "associate/listing.h"
 
-#define SECTION_START 4096
+#define SECTION_START 65536
 
 // What the list was made of; NULL before the dialog lists anything.
 static char *listed = NULL;
@@ -25,8 +25,9 @@ static size_t listedLength = 0;
 // keys beyond its end, and then an Add of such a suffix would not be
 // refused and would overwrite the user's list without a word.  The
 // profile reports how much it copied; a list that filled the buffer to its
-// end may have been cut, so the buffer is doubled and read again.  The
-// caller frees it.
+// end may have been cut, so the buffer is made four times larger and read
+// again: each read is a pass over the file, and thousands of associations
+// are read in two.  The caller frees it.
 static char *ReadSection(void)
 {
     int size = SECTION_START;
@@ -43,7 +44,7 @@ static char *ReadSection(void)
             return section;
         }
         std::free(section);
-        size *= 2;
+        size *= 4;
     }
 }
 

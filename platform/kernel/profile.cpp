@@ -1,8 +1,9 @@
-// The profile store: GetProfileString and WriteProfileString over WIN.INI,
-// with a parsed copy of the file kept between calls.  The format is the
-// document's (profile_document.cpp), the disk the file's (profile_file.cpp).
-// Callers may rely on:
-//   - a read never writes and is a stat() when the file has not changed;
+// The profile store: GetProfileString and WriteProfileString over WIN.INI.
+// The format is the lines' (profile_lines.cpp), a read's pass the reader's
+// (profile_read.cpp), an edit the document's (profile_document.cpp), the
+// disk the file's (profile_file.cpp).  Callers may rely on:
+//   - a read never writes, keeps nothing of the file between calls and
+//     reads it no further than what it asks for;
 //   - a write re-reads the file under the lock, so it keeps what any other
 //     program wrote before it;
 //   - a file larger than kMaxProfileSize reads as missing and is never
@@ -15,67 +16,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
-#include <mutex>
 
 #include "kernel/profile_document.h"
 #include "kernel/profile_file.h"
+#include "kernel/profile_read.h"
 
 namespace profile {
 namespace {
-
-struct Cache {
-    std::mutex lock;
-    std::string path;
-    Stamp stamp{};
-    std::shared_ptr<const Document> doc;
-};
-
-Cache &cache() {
-    static Cache c;
-    return c;
-}
-
-// Parses the text as the file's new copy.  The old copy is let go first,
-// so that memory holds one parse of the file, not two.
-std::shared_ptr<const Document> remember(const std::string &path, const Stamp &stamp, std::string text) {
-    Cache &c = cache();
-    {
-        std::lock_guard<std::mutex> hold(c.lock);
-        c.doc.reset();
-    }
-    auto doc = std::make_shared<const Document>(std::move(text));
-    std::lock_guard<std::mutex> hold(c.lock);
-    c.path = path;
-    c.stamp = stamp;
-    c.doc = doc;
-    return doc;
-}
 
 // Why the last GetProfileString or WriteProfileString of this thread could
 // not use the file; empty when it could.
 thread_local std::string lastError;
 
-// The parsed file, or null when it is missing or unreadable; then why says
-// what kept it from being read, and is empty for a file that is missing.
-std::shared_ptr<const Document> load(std::string &why) {
-    why.clear();
-    std::string file = path();
-    std::optional<Stamp> now = stampAt(file);
-    if (now && now->size <= kMaxProfileSize) {
-        Cache &c = cache();
-        std::lock_guard<std::mutex> hold(c.lock);
-        if (c.doc && c.path == file && c.stamp == *now) return c.doc;
-    }
-    Stamp stamp;
-    std::optional<std::string> text = readText(file, stamp, why);
-    if (!text) return nullptr;
-    return remember(file, stamp, std::move(*text));
-}
-
-std::shared_ptr<const Document> load() {
-    std::string why;
-    return load(why);
+// The profile file as a source of sections; why says what kept it from
+// being read, and is empty for a file that is missing.
+SectionSource fileSource(std::string &why) {
+    return [file = path(), &why](std::string_view section, const KeyVisit &visit) {
+        return readSection(file, section, visit, why);
+    };
 }
 
 std::string_view orEmpty(LPCSTR s) { return s ? std::string_view(s) : std::string_view(); }
@@ -87,16 +45,8 @@ std::string_view trimmedDefault(LPCSTR s) {
     return d;
 }
 
-// Runs one change of the file under the lock and keeps the new text as the
-// cached parse.
-std::string change(const Edit &edit) {
-    std::string file = path(), written;
-    Stamp stamp;
-    bool changed = false;
-    std::string why = rewrite(file, edit, written, stamp, changed);
-    if (why.empty() && changed) remember(file, stamp, std::move(written));
-    return why;
-}
+// Runs one change of the file under the lock.
+std::string change(const Edit &edit) { return rewrite(path(), edit); }
 
 // What a caller hears when memory ran out: short enough to need none.
 const char kNoMemory[] = "out of memory";
@@ -108,33 +58,59 @@ int copyText(std::string_view text, LPSTR buffer, int size) {
     return int(n);
 }
 
-// The names that fit whole, each ended by a zero, and one more zero.  A
-// list that did not fit answers size - 2, as the platform does, so that a
-// caller can tell it was cut and ask again with a larger buffer; the rest
-// of the buffer is zeros, so no half name is ever read.  With a document,
-// each name is "name=value", the value the key's.
-int copyKeyList(const std::vector<std::string_view> &names, LPSTR buffer, int size,
-                const Document *values = nullptr, std::string_view section = {}) {
-    size_t at = 0;
-    for (std::string_view name : names) {
-        std::string_view value = values ? values->value(section, name).value_or("") : "";
-        size_t length = name.size() + (values ? 1 + value.size() : 0);
-        if (at + length + 2 > size_t(size)) {
-            std::memset(buffer + at, 0, size_t(size) - at);
-            return size >= 2 ? size - 2 : 0;
+// Copies names (with a value, "name=value") into a caller's buffer: those
+// that fit whole, each ended by a zero, and one more zero.  A list that did
+// not fit answers size - 2, as the platform does, so that a caller can tell
+// it was cut and ask again with a larger buffer; the rest of the buffer is
+// zeros, so no half name is ever read.
+class ListCopy {
+public:
+    ListCopy(LPSTR buffer, int size) : buffer_(buffer), size_(size_t(size)) {}
+
+    // False once a name did not fit: nothing more goes in.
+    bool add(std::string_view name, std::optional<std::string_view> value = std::nullopt) {
+        size_t length = name.size() + (value ? 1 + value->size() : 0);
+        if (at_ + length + 2 > size_) {
+            std::memset(buffer_ + at_, 0, size_ - at_);
+            cut_ = true;
+            return false;
         }
-        std::memcpy(buffer + at, name.data(), name.size());
-        at += name.size();
-        if (values) {
-            buffer[at++] = '=';
-            std::memcpy(buffer + at, value.data(), value.size());
-            at += value.size();
+        std::memcpy(buffer_ + at_, name.data(), name.size());
+        at_ += name.size();
+        if (value) {
+            buffer_[at_++] = '=';
+            std::memcpy(buffer_ + at_, value->data(), value->size());
+            at_ += value->size();
         }
-        buffer[at++] = '\0';
+        buffer_[at_++] = '\0';
+        return true;
     }
-    buffer[at] = '\0';
-    if (at == 0 && size > 1) buffer[1] = '\0';
-    return int(at);
+
+    int end() {
+        if (cut_) return size_ >= 2 ? int(size_ - 2) : 0;
+        buffer_[at_] = '\0';
+        if (at_ == 0 && size_ > 1) buffer_[1] = '\0';
+        return int(at_);
+    }
+
+private:
+    LPSTR buffer_;
+    size_t size_, at_ = 0;
+    bool cut_ = false;
+};
+
+// The first section of the name into the buffer, each key once, with its
+// value when withValues; nothing when the section is missing.
+std::optional<int> copySection(const SectionSource &source, LPCSTR section, LPSTR buffer, int size,
+                               bool withValues) {
+    ListCopy list(buffer, size);
+    FirstOfName first;
+    bool there = source(section, [&](std::string_view name, std::string_view value) {
+        if (!first(name)) return true;
+        return withValues ? list.add(name, value) : list.add(name);
+    });
+    if (!there) return std::nullopt;
+    return list.end();
 }
 
 }  // namespace
@@ -151,10 +127,8 @@ std::string path() {
 
 std::optional<std::string> find(std::string_view section, std::string_view key) {
     try {
-        auto d = load();
-        auto value = d ? d->value(section, key) : std::nullopt;
-        if (!value) return std::nullopt;
-        return std::string(*value);
+        std::string why;
+        return firstValue(fileSource(why), section, key);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -162,10 +136,22 @@ std::optional<std::string> find(std::string_view section, std::string_view key) 
 
 std::optional<std::vector<std::string>> keys(std::string_view section) {
     try {
-        auto d = load();
-        auto names = d ? d->keys(section) : std::nullopt;
-        if (!names) return std::nullopt;
-        return std::vector<std::string>(names->begin(), names->end());
+        std::string why;
+        auto found = entries(fileSource(why), section);
+        if (!found) return std::nullopt;
+        std::vector<std::string> names;
+        names.reserve(found->size());
+        for (auto &entry : *found) names.push_back(std::move(entry.first));
+        return names;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> section(std::string_view name) {
+    try {
+        std::string why;
+        return entries(fileSource(why), name);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -191,7 +177,7 @@ std::string remove(std::string_view section, std::optional<std::string_view> key
         if (!why.empty()) return why;
         // Nothing to delete in a file that is not there: no directory or
         // lock is made for it.
-        if (!stampAt(path())) return "";
+        if (!regularFileAt(path())) return "";
         return change([&](std::string current) {
             Document d(std::move(current));
             return key ? d.withoutKey(section, *key) : d.withoutSection(section);
@@ -204,16 +190,11 @@ std::string remove(std::string_view section, std::optional<std::string_view> key
 std::string rewrite(const std::string &file,
                     const std::function<bool(std::string &text, std::string &why)> &edit) {
     try {
-        std::string refused, written;
-        Stamp stamp;
-        bool changed = false;
-        std::string why = rewrite(
-            file,
-            [&](std::string current) -> std::optional<std::string> {
-                if (!edit(current, refused)) return std::nullopt;
-                return current;
-            },
-            written, stamp, changed);
+        std::string refused;
+        std::string why = rewrite(file, [&](std::string current) -> std::optional<std::string> {
+            if (!edit(current, refused)) return std::nullopt;
+            return current;
+        });
         return why.empty() ? refused : why;
     } catch (const std::exception &) {
         return kNoMemory;
@@ -225,16 +206,15 @@ std::string rewrite(const std::string &file,
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     std::string_view fallback = profile::trimmedDefault(defaultText);
-    std::shared_ptr<const profile::Document> d;
     profile::lastError.clear();
     try {
-        if (section) d = profile::load(profile::lastError);
-        if (!key) {
-            auto names = d ? d->keys(section) : std::nullopt;
-            if (names) return profile::copyKeyList(*names, buffer, size);
-        } else {
-            auto value = d ? d->value(section, key) : std::nullopt;
-            if (value) return profile::copyText(*value, buffer, size);
+        if (section) {
+            profile::SectionSource source = profile::fileSource(profile::lastError);
+            if (!key) {
+                if (auto n = profile::copySection(source, section, buffer, size, false)) return *n;
+            } else if (auto value = profile::firstValue(source, section, key)) {
+                return profile::copyText(*value, buffer, size);
+            }
         }
     } catch (const std::exception &) {
         // No memory for the file: the caller gets the default, as for a
@@ -249,9 +229,9 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffe
 int GetProfileSection(LPCSTR section, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     try {
-        auto d = section ? profile::load() : nullptr;
-        auto names = d ? d->keys(section) : std::nullopt;
-        if (names) return profile::copyKeyList(*names, buffer, size, d.get(), section);
+        std::string why;
+        if (section)
+            if (auto n = profile::copySection(profile::fileSource(why), section, buffer, size, true)) return *n;
     } catch (const std::exception &) {
         // No memory for the file: an empty section, as for a missing file.
     }

@@ -2,10 +2,10 @@
 // layer's own tools (the winini command) that need more than the two calls
 // say: whether a key exists, and why a write failed.
 //
-// The file is shared by every program on the machine.  Reads come from a
-// parsed copy that is refreshed whenever the file's identity or time stamp
-// changes; writes take the lock, re-read, change what they must and replace
-// the whole file atomically.  No call throws: a failed allocation reads as
+// The file is shared by every program on the machine.  A read is one pass
+// over the file as it is now, which ends once what it asks for is known and
+// keeps nothing of the file; writes take the lock, re-read, change what
+// they must and replace the whole file atomically.  No call throws: a failed allocation reads as
 // a missing file and fails a write.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace profile {
@@ -29,6 +30,12 @@ std::optional<std::string> find(std::string_view section, std::string_view key);
 // The key names of the first matching section, in file order, each name once;
 // nothing when the file or the section is missing.
 std::optional<std::vector<std::string>> keys(std::string_view section);
+
+// The key names of the first matching section with their values, in file
+// order, each name once with the value a read of it gives; nothing when the
+// file or the section is missing.  One read of the file, where keys and a
+// find of each would be one for every key.
+std::optional<std::vector<std::pair<std::string, std::string>>> section(std::string_view name);
 
 // Stores the value (a CR or LF in it becomes a blank).  Returns the empty text
 // on success, else why nothing was written.

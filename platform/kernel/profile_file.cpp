@@ -217,8 +217,7 @@ bool readCurrent(const std::string &target, std::string &text, struct stat &st, 
 // Writes the text into a new file of a unique name beside the target,
 // flushes it, renames it over the target and flushes the directory: a
 // crash leaves the old file or the new one.
-bool replace(const std::string &target, const std::string &text, const struct stat *old,
-             Stamp &stamp, std::string &why) {
+bool replace(const std::string &target, const std::string &text, const struct stat *old, std::string &why) {
     std::string dir = dirOf(target);
     std::string temp = dir + "/." + baseOf(target) + kTempMark + std::string(kTempUnique, 'X');
     int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -234,8 +233,7 @@ bool replace(const std::string &target, const std::string &text, const struct st
     } else {
         fchmod(fd, newFileMode());
     }
-    struct stat st;
-    bool ok = writeAll(fd, text) && fsync(fd) == 0 && fstat(fd, &st) == 0;
+    bool ok = writeAll(fd, text) && fsync(fd) == 0;
     if (!ok) why = because("write", temp);
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -249,7 +247,6 @@ bool replace(const std::string &target, const std::string &text, const struct st
         unlink(temp.c_str());
         return false;
     }
-    stamp = stampOf(st);
     int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
@@ -260,35 +257,44 @@ bool replace(const std::string &target, const std::string &text, const struct st
 
 }  // namespace
 
-Stamp stampOf(const struct stat &st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
-
-std::optional<Stamp> stampAt(const std::string &path) {
+bool regularFileAt(const std::string &path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return stampOf(st);
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The stamp is taken from the descriptor that was read, so a file replaced
-// between a stat and the open is simply read again next time.
-std::optional<std::string> readText(const std::string &path, Stamp &stamp, std::string &why) {
+bool readPieces(const std::string &path, const Piece &piece, std::string &why) {
     struct stat st;
     why.clear();
     Descriptor fd{openRegular(path, st)};
     if (fd.fd == -1) {
         if (errno != ENOENT) why = because("read", path);
-        return std::nullopt;
+        return false;
     }
     if (fd.fd < 0) {
         why = "cannot read " + path + ": it is " + kindOf(st.st_mode) + ", not a file";
-        return std::nullopt;
+        return false;
     }
-    std::string text;
-    if (st.st_size > kMaxProfileSize || !readAll(fd.fd, text, st.st_size)) {
-        why = st.st_size > kMaxProfileSize || errno == EFBIG ? tooLargeToRead(path) : because("read", path);
-        return std::nullopt;
+    if (st.st_size > kMaxProfileSize) {
+        why = tooLargeToRead(path);
+        return false;
     }
-    stamp = stampOf(st);
-    return text;
+    char chunk[65536];
+    // A file that grows while it is read is held to the limit all the same.
+    off_t total = 0;
+    for (;;) {
+        ssize_t n = read(fd.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = because("read", path);
+            return false;
+        }
+        total += n;
+        if (total > kMaxProfileSize) {
+            why = tooLargeToRead(path);
+            return false;
+        }
+        if (!piece(std::string_view(chunk, size_t(n)), n == 0) || n == 0) return true;
+    }
 }
 
 Found readBounded(const std::string &path, off_t limit, std::string &text, std::string &why) {
@@ -321,14 +327,11 @@ std::string replaceUnlocked(const std::string &path, const std::string &text) {
     bool exists = lstat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         return "cannot write " + target + ": it is " + kindOf(st.st_mode) + ", not a regular file";
-    Stamp stamp;
-    replace(target, text, exists ? &st : nullptr, stamp, why);
+    replace(target, text, exists ? &st : nullptr, why);
     return why;
 }
 
-std::string rewrite(const std::string &path, const Edit &edit, std::string &written, Stamp &stamp,
-                    bool &changed) {
-    changed = false;
+std::string rewrite(const std::string &path, const Edit &edit) {
     std::string target, why;
     if (!resolve(path, target, why) || !makeDirs(dirOf(target), why)) return why;
     struct stat st;
@@ -342,10 +345,8 @@ std::string rewrite(const std::string &path, const Edit &edit, std::string &writ
     std::optional<std::string> next = edit(std::move(text));
     if (!next) return "";
     if (next->size() > size_t(kMaxProfileSize)) return tooLarge(target);
-    if (!replace(target, *next, exists ? &st : nullptr, stamp, why)) return why;
-    written = std::move(*next);
-    changed = true;
-    return "";
+    replace(target, *next, exists ? &st : nullptr, why);
+    return why;
 }
 
 }  // namespace profile

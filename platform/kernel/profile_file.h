@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace profile {
 
@@ -24,29 +25,16 @@ constexpr off_t kMaxProfileSize = 4 << 20;
 // seconds is stuck or hostile, and the dialog must not freeze behind it.
 constexpr std::chrono::milliseconds kLockWait{3000};
 
-// What tells one version of the file from another without reading it.
-struct Stamp {
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    timespec mtime;
-    bool operator==(const Stamp &o) const {
-        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
+// Whether a regular file is at path (links followed).
+bool regularFileAt(const std::string &path);
 
-Stamp stampOf(const struct stat &st);
-
-// The stamp of the regular file at path (links followed); nothing when it
-// is missing or not a regular file.
-std::optional<Stamp> stampAt(const std::string &path);
-
-// The whole text of the regular file at path and the stamp of what was
-// read; nothing when it is missing, cannot be read, or is larger than
-// kMaxProfileSize, and then why is empty for a missing file and says what
-// went wrong otherwise.  Never blocks on a FIFO or a device put in its place.
-std::optional<std::string> readText(const std::string &path, Stamp &stamp, std::string &why);
+// The regular file at path handed to piece in pieces of at most 64 KiB,
+// the last one with last set, until piece returns false: a read that
+// holds no more of the file than one piece.  Returns false when it is
+// missing, cannot be read, or is larger than kMaxProfileSize, and then why
+// is empty for a missing file and says what went wrong otherwise.  Never blocks on a FIFO or a device put in its place.
+using Piece = std::function<bool(std::string_view piece, bool last)>;
+bool readPieces(const std::string &path, const Piece &piece, std::string &why);
 
 // The new text for the current one (empty when there is no file), or
 // nothing when the file is to stay as it is.
@@ -55,9 +43,8 @@ using Edit = std::function<std::optional<std::string>(std::string current)>;
 // One write: follows links to the real file, makes its directory, takes
 // the lock, reads the current text, and replaces the file with the edit's
 // text atomically.  Returns the empty text on success, else why nothing was
-// written; on a change, `written` and `stamp` are the new file's.
-std::string rewrite(const std::string &path, const Edit &edit, std::string &written, Stamp &stamp,
-                    bool &changed);
+// written.
+std::string rewrite(const std::string &path, const Edit &edit);
 
 // The same rules for the other small files of the desktop that a program
 // reads and writes (mimeapps.list, the MIME database): no open blocks,

@@ -486,6 +486,24 @@ TEST(Window, PresentsThePixelsAndOnlyTheDirtyRectangle) {
     EXPECT_EQ(screen[(size_t)60 * 250 + 50], s.pixels[0]);
 }
 
+// A picture beyond the 256 KB that XPutImage puts in one request (a dialog
+// at 192 DPI) reaches the window whole, and so does a large rectangle of it
+// that is narrower than the window.
+TEST(Window, PresentsAPictureLargerThanOneRequestWhole) {
+    const int w = 500, h = 400;  // on the check's screen of 640 by 480
+    Shown s(0, 0, w, h);
+    ASSERT_TRUE(s.backend);
+    EXPECT_EQ(readBack(s.id, w, h), s.pixels);
+    std::vector<uint32_t> expected = s.pixels, changed(s.pixels.size());
+    for (size_t i = 0; i < changed.size(); i++) changed[i] = 0xFFFFFF - s.pixels[i];
+    display::Rect dirty{37, 41, 400, 300};
+    for (int y = dirty.y; y < dirty.y + dirty.h; y++)
+        for (int x = dirty.x; x < dirty.x + dirty.w; x++) expected[(size_t)y * w + x] = changed[(size_t)y * w + x];
+    s.backend->present(s.id, {changed.data(), w, h}, dirty);
+    settle(*s.backend, s.id);
+    EXPECT_EQ(readBack(s.id, w, h), expected);
+}
+
 struct KeyCase {
     std::vector<KeySym> chord;
     std::vector<std::string> events;

@@ -323,6 +323,10 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"DeleteOfASelectedLongKey", kDocAndDocx, 2, nullptr, nullptr, IDC_DELETE, nullptr, nullptr,
              {kBat, "DOC   NOTEPAD.EXE WRITE.EXE"}, "", "", nullptr,
              storedWith("DOCX=\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nDOC=NOTEPAD.EXE WRITE.EXE\nDOCX=\n"), 1},
+        // A shorter key's Delete leaves the column of the longer one.
+        Edit{"DeleteOfAShorterKeyKeepsTheColumn", kDocAndDocx, 1, nullptr, nullptr, IDC_DELETE, nullptr, nullptr,
+             {" " + kBat, "DOCX   WORD.EXE WRITE.EXE"}, "", "", nullptr,
+             storedWith("DOC=\n", "BAT=NOTEPAD.EXE RUNBAT.PIF\nDOC=\nDOCX=WORD.EXE WRITE.EXE\n"), 1},
         // A key longer than a suffix name, written by hand, is listed and
         // loaded whole, and is no suffix name: nothing is done to it.
         Edit{"DeleteOfAKeyTooLongForASuffix", kProfile + "ABCDEFGHIJKLMNOPQRST=A.EXE B.EXE\n", 1, nullptr, nullptr,

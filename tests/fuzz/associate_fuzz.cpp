@@ -25,6 +25,7 @@
 #include "display/headless.h"
 #include "fuzz_support.h"
 #include "kernel/profile_document.h"
+#include "kernel/profile_read.h"
 #include "startup/startup.h"
 #include "user/internal.h"
 
@@ -73,7 +74,7 @@ int entries(HWND dialog) { return (int)SendDlgItemMessage(dialog, IDC_LIST, LB_G
 // [Extensions] one program, " ^." and the name, in no more than the
 // dialog's 224 bytes.  Delete takes that back too.
 bool isDirect(const std::string &text, const std::string &name) {
-    std::optional<std::string_view> command = profile::Document(text).value("Extensions", name);
+    std::optional<std::string> command = profile::firstValue(profile::textSource(text), "Extensions", name);
     std::string tail = " ^." + name;
     if (!command || command->size() <= tail.size() || command->size() >= 224 ||
         command->substr(command->size() - tail.size()) != tail)

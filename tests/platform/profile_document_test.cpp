@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kernel/profile_document.h"
+#include "kernel/profile_lines.h"
+#include "kernel/profile_read.h"
 
 using namespace std::string_literals;
 
@@ -15,17 +17,14 @@ namespace {
 const char *kMissing = "(missing)";
 
 std::string valueOf(const std::string &text, const char *section, const char *key) {
-    profile::Document d(text);
-    auto v = d.value(section, key);
-    return v ? std::string(*v) : kMissing;
+    return profile::firstValue(profile::textSource(text), section, key).value_or(kMissing);
 }
 
 std::string keysOf(const std::string &text, const char *section) {
-    profile::Document d(text);
-    auto names = d.keys(section);
-    if (!names) return kMissing;
+    auto entries = profile::entries(profile::textSource(text), section);
+    if (!entries) return kMissing;
     std::string out;
-    for (std::string_view n : *names) out += std::string(n) + ",";
+    for (const auto &[name, value] : *entries) out += name + "=" + value + ",";
     return out;
 }
 
@@ -53,6 +52,14 @@ TEST(ProfileDocument, FindsTheValueAReadGives) {
         {"quotes then a NUL", "[s]\nk=\"a\0\"\n"s, "s", "k", "\"a"},
         {"CR-only lines", "\xEF\xBB\xBF[s]\rk=v\r", "s", "k", "v"},
         {"a CR in an LF file is no line end", "[s]\rk=v\n", "s", "k", kMissing},
+        {"the last line without an ending", "[t]\n[s]\nj=1\nk=v", "s", "k", "v"},
+        {"a first copy's key over a later copy's", "[s]\nk=1\n[t]\n[s]\nk=2\n", "s", "k", "1"},
+        {"a later copy's key is never read", "[s]\nj=1\n[s]\nk=2\n", "s", "k", kMissing},
+        {"blank and odd lines between", "[s]\n\n \t\n=x\n[\nnoise\n\0\nk=v\n"s, "s", "k", "v"},
+        {"text after the header's ]", "[s] ; c\nk=v\n", "s", "k", "v"},
+        {"a NUL in a header is no header", "[s]\n[t\0]\nk=v\n"s, "s", "k", "v"},
+        {"CR LF and blanks", "[s] \r\n k = v \r\n", "s", "k", "v"},
+        {"a lone CR ends the last line's value", "[s]\nk=v\r", "s", "k", "v\r"},
     };
     for (const Read &c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,9 +68,42 @@ TEST(ProfileDocument, FindsTheValueAReadGives) {
 }
 
 TEST(ProfileDocument, ListsEachKeyNameOnceInFileOrder) {
-    EXPECT_EQ(keysOf("[s]\nb=1\n;c=0\nA=2\nB=3\n[t]\nz=1\n", "S"), "b,A,");
+    EXPECT_EQ(keysOf("[s]\nb=1\n;c=0\nA=2\nB=3\n[t]\nz=1\n", "S"), "b=1,A=2,");
     EXPECT_EQ(keysOf("[s]\n[t]\nz=1\n", "s"), "");
     EXPECT_EQ(keysOf("[t]\nz=1\n", "s"), kMissing);
+}
+
+// Lines cut from pieces of any size are the lines of the whole text, so a
+// read of the file in pieces finds what a read of the text finds.
+TEST(ProfileDocument, LinesInPiecesAreTheLinesOfTheWholeText) {
+    const std::string texts[] = {
+        "[s]\nk=v\n",          "\xEF\xBB\xBF[s]\r\nk=v\r\nj=w",   "[a]\rx=1\r\ry",
+        "\r\n\r\n\n",          "[a]\nx=1\rz\n\r",            "\xEF\xBB\xBF\r",
+        "no ending at all",  "\n",                          "\xEF\xBB\xBF\n[s]\r\n",
+    };
+    using Lines = std::vector<std::pair<std::string, std::string>>;
+    for (const std::string &text : texts) {
+        Lines whole;
+        profile::eachLine(text, [&](std::string_view line, std::string_view content) {
+            whole.emplace_back(line, content);
+            return true;
+        });
+        std::string joined;
+        for (const auto &line : whole) joined += line.first;
+        EXPECT_EQ(joined, text) << "the lines are the text";
+        for (size_t size = 1; size < text.size(); size++) {
+            SCOPED_TRACE(testing::Message() << "[" << text << "] in pieces of " << size);
+            Lines pieces;
+            profile::LineSplitter::Visit visit = [&](std::string_view line, std::string_view content) {
+                pieces.emplace_back(line, content);
+                return true;
+            };
+            profile::LineSplitter splitter(visit);
+            for (size_t at = 0; at < text.size(); at += size)
+                splitter.take(std::string_view(text).substr(at, size), at + size >= text.size());
+            EXPECT_EQ(pieces, whole);
+        }
+    }
 }
 
 struct Edit {

@@ -292,34 +292,42 @@ TEST_F(ProfileHostile, APlantedTemporaryDoesNotBlockAndADeadWritersIsCleared) {
 // ------------------------------------------------------------ memory
 
 // With the address space capped just above what the process already has,
-// a profile that fits the size limit cannot be read into memory: the read
-// gives the default and the write fails, and the process lives on.
+// a read holds only a piece of the file and the line it is in: a profile
+// of many lines reads as it is, one whose key's line is as long as the
+// file cannot be read into memory and gives the default; a write, which
+// needs the whole text, fails; and the process lives on.
 TEST_F(ProfileHostile, NoMemoryForTheFileGivesDefaultsAndFailsWritesWithoutEndingTheProgram) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address space limit";
 #else
-    std::string text = "[forkopen]\n";
-    while (text.size() < size_t(profile::kMaxProfileSize) - 64) text += "k" + std::to_string(text.size()) + "=\n";
-    putFile(file, text + "DOC=notepad\n");
-    Outcome out = inChild(
-        [](std::string &message) {
-            std::ifstream status("/proc/self/status");
-            rlim_t size = 0;
-            for (std::string line; std::getline(status, line);)
-                if (line.rfind("VmSize:", 0) == 0) size = std::stoul(line.substr(7)) * 1024;
-            rlimit cap{size + (2 << 20), size + (2 << 20)};
-            if (size == 0 || setrlimit(RLIMIT_AS, &cap) != 0) return 4;
-            char value[32];
-            GetProfileString("forkopen", "DOC", "(default)", value, sizeof value);
-            if (std::string(value) != "(default)") return 3;
-            if (WriteProfileString("forkopen", "TXT", "notepad")) return 2;
-            message = profile::write("forkopen", "TXT", "notepad");
-            return 0;
-        },
-        10);
-    EXPECT_EQ(out.code, 0) << "106: the program was aborted";
-    EXPECT_EQ(out.message, "out of memory");
-    EXPECT_EQ(fileBytes(file), text + "DOC=notepad\n");
+    std::string lines = "[forkopen]\n";
+    while (lines.size() < size_t(profile::kMaxProfileSize) - 64) lines += "k" + std::to_string(lines.size()) + "=\n";
+    lines += "DOC=notepad\n";
+    std::string longLine = "[forkopen]\nDOC=notepad" + std::string(size_t(profile::kMaxProfileSize) - 64, ' ') + "x\n";
+    for (const std::string *text : {&lines, &longLine}) {
+        SCOPED_TRACE(text == &lines ? "many lines" : "one long line");
+        putFile(file, *text);
+        const char *expected = text == &lines ? "notepad" : "(default)";
+        Outcome out = inChild(
+            [expected](std::string &message) {
+                std::ifstream status("/proc/self/status");
+                rlim_t size = 0;
+                for (std::string line; std::getline(status, line);)
+                    if (line.rfind("VmSize:", 0) == 0) size = std::stoul(line.substr(7)) * 1024;
+                rlimit cap{size + (2 << 20), size + (2 << 20)};
+                if (size == 0 || setrlimit(RLIMIT_AS, &cap) != 0) return 4;
+                char value[32];
+                GetProfileString("forkopen", "DOC", "(default)", value, sizeof value);
+                if (std::string(value) != expected) return 3;
+                if (WriteProfileString("forkopen", "TXT", "notepad")) return 2;
+                message = profile::write("forkopen", "TXT", "notepad");
+                return 0;
+            },
+            10);
+        EXPECT_EQ(out.code, 0) << "106: the program was aborted";
+        EXPECT_EQ(out.message, "out of memory");
+        EXPECT_EQ(fileBytes(file), *text);
+    }
 #endif
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,42 @@ TEST_F(Profile, ReadsTheFirstMatchOrTheDefault) {
         EXPECT_EQ(get(c.section, c.key, "<none>", c.size, &n), c.expected);
         EXPECT_EQ(n, int(c.expected.size()));
     }
+}
+
+// A file is read in pieces: lines that span two of them, a line longer
+// than many, a section's copy far into the file and CR-only endings found
+// at the file's end all read as in a small file.
+TEST_F(Profile, ReadsALargeFileAcrossItsPieces) {
+    std::string keys;
+    for (int i = 0; i < 20000; i++) keys += "key" + std::to_string(i) + "=value" + std::to_string(i) + "\r\n";
+    const std::string longValue(300000, 'v');
+    struct Large {
+        const char *name;
+        std::string file;
+        const char *section, *key;
+        std::string expected;
+    } cases[] = {
+        {"the last key, no final newline", "[s]\r\n" + keys + "last=end", "s", "last", "end"},
+        {"a key of the middle", "[s]\r\n" + keys, "S", "KEY12345", "value12345"},
+        {"a line longer than many pieces", "[s]\nlong=" + longValue + "\nk=after\n", "s", "long", longValue},
+        {"the key after it", "[s]\nlong=" + longValue + "\nk=after\n", "s", "k", "after"},
+        {"a later copy stays unread", "[s]\r\n" + keys + "[s]\r\nlast=2\r\n", "s", "last", "<none>"},
+        {"a first copy far in", "[t]\r\n" + keys + "[s]\r\nk=1\r\n[s]\r\nk=2\r\n", "s", "k", "1"},
+        {"CR-only endings", "[t]\r" + std::string(200000, 'x') + "\r[s]\rk=v\r", "s", "k", "v"},
+    };
+    for (const Large &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(file, c.file);
+        EXPECT_EQ(get(c.section, c.key, "<none>", int(c.expected.size()) + 1), c.expected);
+    }
+    put(file, "[s]\r\n" + keys + "key7=again\r\n");
+    std::vector<char> section(keys.size() + 2);
+    int n = GetProfileSection("s", section.data(), int(section.size()));
+    std::string listed(section.data(), size_t(n));
+    std::replace(listed.begin(), listed.end(), '\0', '\n');
+    std::string expected = keys;
+    expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+    EXPECT_EQ(listed, expected) << "each key once, with its first value";
 }
 
 struct ListCase {
@@ -319,7 +356,9 @@ TEST_F(Profile, FollowsTheEnvironmentOnEveryCall) {
     unsetenv("XDG_CONFIG_HOME");
 }
 
-TEST_F(Profile, ParsesAgainOnlyWhenTheFileChanged) {
+// Nothing of the file is kept between reads: a change that keeps its
+// inode, size and time stamp alike is seen at once.
+TEST_F(Profile, EveryReadSeesTheFileAsItIsNow) {
     auto stampAt = [&](long nsec) {
         timespec times[2] = {{0, UTIME_OMIT}, {1000000000, nsec}};
         ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
@@ -327,17 +366,9 @@ TEST_F(Profile, ParsesAgainOnlyWhenTheFileChanged) {
     put(file, "[s]\nk=1\n");
     stampAt(100);
     EXPECT_EQ(get("s", "k"), "1");
-    // Same inode and size: only the nanoseconds tell the change.
-    put(file, "[s]\nk=2\n");
-    stampAt(101);
+    std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << "[s]\nk=2\n";
+    stampAt(100);
     EXPECT_EQ(get("s", "k"), "2");
-    // A change that hides every mark is not seen: the cached parse is used.
-    put(file, "[s]\nk=3\n");
-    stampAt(101);
-    EXPECT_EQ(get("s", "k"), "2");
-    put(file, "[s]\nk=33\n");
-    stampAt(101);
-    EXPECT_EQ(get("s", "k"), "33");
 }
 
 TEST_F(Profile, AReadNeverWrites) {

@@ -175,11 +175,13 @@ const char *const kLaunchers[] = {
     "application/x-csh",
 };
 
-// The suffixes of [Extensions] that have a command, in file order.
+// The suffixes of [Extensions] that have a command, in file order: one
+// read of the section, however many it holds.
 std::vector<std::string> associatedSuffixes() {
     std::vector<std::string> suffixes;
-    for (const std::string &key : profile::keys("Extensions").value_or(std::vector<std::string>{}))
-        if (!blank(profile::find("Extensions", key).value_or(""))) suffixes.push_back(key);
+    if (auto entries = profile::section("Extensions"))
+        for (const auto &[key, command] : *entries)
+            if (!blank(command)) suffixes.push_back(key);
     return suffixes;
 }
 
