@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "keysyms.h"
 #include "kernel/utf8.h"
 #include "x11_resources.h"
 #include "x11_text.h"
@@ -389,10 +390,9 @@ XIC X11Backend::createIC(Window xid) {
 }
 
 // What start-up can do without: the keyboard extension and its repeat
-// mode, the input method (parsing the compose tables takes a millisecond
-// or two), the hourglass and the keyboard's map.  They are made the first time the
-// program waits, after its first paint, so neither the first paint nor a
-// launch pays for them.
+// mode, the hourglass and the keyboard's map.  They are made the first time
+// the program waits, after its first paint, so neither the first paint nor
+// a launch pays for them.
 void X11Backend::finishSetUp() {
     if (setUpFinished_) return;
     setUpFinished_ = true;
@@ -401,17 +401,33 @@ void X11Backend::finishSetUp() {
     // not as release-press pairs.  (Three round trips: not before the
     // first paint.)
     XkbSetDetectableAutoRepeat(dpy_, True, nullptr);
-    // The built-in input method composes dead keys and says what a key
-    // types in UTF-8, and needs no input-method server that could hang us.
-    XSetLocaleModifiers("@im=none");
-    im_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
-    if (im_)
-        for (auto &[id, w] : windows_)
-            if (!w.ic) w.ic = createIC(w.xid);
     cursorFor((int)Cursor::Wait);
     // Xlib fetches the keyboard's map (a round trip and its parse) the
     // first time it looks a key up: now, rather than at the first key.
     XKeysymToKeycode(dpy_, XK_space);
+}
+
+// The built-in input method composes dead keys and says what a key types
+// in UTF-8, and needs no input-method server that could hang us.  Its
+// compose tables and Xlib's code for them are about 150 KB that a start
+// whose keys all type as they are never uses, so it is opened at the first
+// key that needs it: one that begins a composition, or one of the older
+// keysyms (Cyrillic, Greek and the like) whose text only it knows.  That
+// key then goes to it at once; true when it took the key.
+bool X11Backend::takenByInputMethod(NativeWindow &w, XKeyEvent &key, KeySym sym) {
+    if (imTried_ || key.type != KeyPress) return false;
+    bool composes = (sym >= XK_dead_grave && sym <= XK_dead_longsolidusoverlay) || sym == XK_Multi_key;
+    bool unknown = sym > 0xFF && sym < 0xFE00 && !keysyms::codepointForKeysym(sym);
+    if (!composes && !unknown) return false;
+    imTried_ = true;
+    XSetLocaleModifiers("@im=none");
+    im_ = XOpenIM(dpy_, nullptr, nullptr, nullptr);
+    if (!im_) return false;
+    for (auto &[id, nw] : windows_)
+        if (!nw.ic) nw.ic = createIC(nw.xid);
+    // The key came to this window: it has the keyboard.
+    if (w.ic) XSetICFocus(w.ic);
+    return XFilterEvent(reinterpret_cast<XEvent *>(&key), None);
 }
 
 // The arrow is no cursor of ours: the window shows the desktop's own.

@@ -113,6 +113,7 @@ private:
     void drain();
     void translate(XEvent &xev);
     void translateKey(NativeWindow &w, XKeyEvent &key);
+    bool takenByInputMethod(NativeWindow &w, XKeyEvent &key, KeySym sym);
     void translateConfigure(NativeWindow &w, XConfigureEvent &c);
     void translateState(NativeWindow &w);
     void translatePointer(NativeWindow &w, int type, unsigned button, Event e);
@@ -132,6 +133,7 @@ private:
     int dpi_ = 96;
     GC gc_ = nullptr;
     XIM im_ = nullptr;
+    bool imTried_ = false;  // opened at the first key that composes
     bool setUpFinished_ = false;
     int wakeFd_ = -1;
     unsigned long focusRequest_ = 0;  // the number of our latest XSetInputFocus

@@ -221,12 +221,13 @@ void X11Backend::translateState(NativeWindow &w) {
 }
 
 void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
-    finishSetUp();  // a key before the first wait still gets the input method
+    finishSetUp();  // a key before the first wait still gets repeat and map
     Event e;
     e.mods = modsOf(key.state);
     char latin[16];
     KeySym sym = NoSymbol;
     XLookupString(&key, latin, sizeof latin, &sym, nullptr);
+    if (takenByInputMethod(w, key, sym)) return;
     // A shifted symbol without a code of its own ('!') is its key's ('1').
     e.vk = keysyms::vkForKeysym(sym);
     if (!e.vk) e.vk = keysyms::vkForKeysym(XLookupKeysym(&key, 0));

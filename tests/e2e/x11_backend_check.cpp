@@ -575,6 +575,42 @@ TEST(Input, KeysOfOtherLayoutsTypeUtf8) {
     XSync(xdpy, False);
 }
 
+// A dead key, or the compose key and two more, type one character with
+// the key that ends them; the keys that lead up to it type nothing.  Each
+// case starts on a window of its own, so the first key of a run is the
+// dead one.
+TEST(Input, DeadAndComposeKeysTypeOneCharacter) {
+    int low, high;
+    XDisplayKeycodes(xdpy, &low, &high);
+    KeyCode spare = 0;
+    for (int k = high; k >= low && !spare; k--)
+        if (XkbKeycodeToKeysym(xdpy, k, 0, 0) == NoSymbol) spare = k;
+    ASSERT_NE(spare, 0) << "no spare keycode";
+    const struct {
+        KeySym lead;
+        std::vector<KeySym> rest;
+    } cases[] = {{XK_dead_acute, {XK_e}}, {XK_dead_diaeresis, {XK_u}}, {XK_Multi_key, {XK_apostrophe, XK_e}}};
+    for (const auto &c : cases) {
+        Shown s;
+        ASSERT_TRUE(s.backend);
+        KeySym mapping = c.lead;
+        XChangeKeyboardMapping(xdpy, spare, 1, &mapping, 1);
+        XSync(xdpy, False);
+        XTestFakeKeyEvent(xdpy, spare, True, 0);
+        XTestFakeKeyEvent(xdpy, spare, False, 0);
+        for (KeySym k : c.rest) chord({k});
+        std::vector<std::string> typed;
+        for (const std::string &line : settle(*s.backend, s.id))
+            if (line.rfind("down", 0) == 0 && line.find("''") == std::string::npos) typed.push_back(line);
+        // The input method hands back what it composed as a key of its own.
+        const char *expected = c.lead == XK_dead_diaeresis ? "down 0x00 '\xC3\xBC'" : "down 0x00 '\xC3\xA9'";
+        EXPECT_EQ(typed, std::vector<std::string>{expected}) << XKeysymToString(c.lead);
+    }
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(xdpy, spare, 1, &none, 1);
+    XSync(xdpy, False);
+}
+
 // A key held down repeats as presses alone, with one release at the end:
 // the keyboard extension, taken up after the first picture, says so.
 TEST(Input, AHeldKeyRepeatsAsPressesAlone) {
