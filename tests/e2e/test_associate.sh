@@ -27,4 +27,19 @@ wait_profile "ABC=alpha beta gamma"
 edit_association abc "" d
 wait_profile "ABC="
 [[ $(grep -c '^ABC=$' "$WININI") == 2 ]] || fail "Delete did not empty both values: $(cat "$WININI")"
+# In the dialog's fields a dead key composes with the next key, and the
+# compose key with the two after it: each types one é.
+make_programs é
+forkopen &
+pid=$!
+id=$(wait_window forkopen)
+dialog=$(open_associate "$id")
+xdotool type --delay 20 xyz
+send_keys "$dialog" Tab
+xdotool type --delay 20 'alpha '
+send_keys "$dialog" dead_acute e space Multi_key apostrophe e alt+a alt+o
+wait_gone "$dialog"
+send_keys "$id" alt+F4
+expect_exit "$pid" 0
+wait_profile "XYZ=alpha é é"
 echo "associate: ok"
