@@ -224,9 +224,12 @@ void X11Backend::translateKey(NativeWindow &w, XKeyEvent &key) {
     finishSetUp();  // a key before the first wait still gets repeat and map
     Event e;
     e.mods = modsOf(key.state);
-    char latin[16];
+    // The symbol alone: XLookupString would also read Xlib's locale tables
+    // (a millisecond and some 150 KB) to say what the key types in the
+    // locale's charset, which the text below takes from elsewhere.
     KeySym sym = NoSymbol;
-    XLookupString(&key, latin, sizeof latin, &sym, nullptr);
+    unsigned consumed = 0;
+    if (!XkbLookupKeySym(dpy_, (KeyCode)key.keycode, key.state, &consumed, &sym)) sym = NoSymbol;
     if (takenByInputMethod(w, key, sym)) return;
     // A shifted symbol without a code of its own ('!') is its key's ('1').
     e.vk = keysyms::vkForKeysym(sym);

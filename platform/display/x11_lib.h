@@ -35,7 +35,7 @@
     F(XLookupKeysym) F(XLookupString) F(XMoveResizeWindow) F(XOpenIM) \
     F(XRefreshKeyboardMapping) F(XSetICFocus) F(XSetLocaleModifiers) F(XSetSelectionOwner) \
     F(XTranslateCoordinates) F(XUndefineCursor) F(XUnmapWindow) F(XUnsetICFocus) \
-    F(XWithdrawWindow) F(XkbSetDetectableAutoRepeat) F(XkbUseExtension) F(Xutf8LookupString)
+    F(XWithdrawWindow) F(XkbLookupKeySym) F(XkbSetDetectableAutoRepeat) F(XkbUseExtension) F(Xutf8LookupString)
 
 struct _XInternalAsync;  // Xlib's handler of a reply that comes unasked
 

@@ -575,6 +575,23 @@ TEST(Input, KeysOfOtherLayoutsTypeUtf8) {
     XSync(xdpy, False);
 }
 
+// Caps Lock types letters in capitals, and leaves the other keys alone.
+TEST(Input, CapsLockTypesCapitals) {
+    Shown s;
+    ASSERT_TRUE(s.backend);
+    XkbLockModifiers(xdpy, XkbUseCoreKbd, LockMask, LockMask);
+    XSync(xdpy, False);
+    chord({XK_a});
+    chord({XK_1});
+    chord({XK_Shift_L, XK_b});
+    XkbLockModifiers(xdpy, XkbUseCoreKbd, LockMask, 0);
+    XSync(xdpy, False);
+    std::vector<std::string> typed;
+    for (const std::string &line : settle(*s.backend, s.id))
+        if (line.rfind("down", 0) == 0) typed.push_back(line);
+    EXPECT_EQ(typed, (std::vector<std::string>{"down A 'A'", "down 1 '1'", "down Shift ''", "down B+shift 'b'"}));
+}
+
 // A dead key, or the compose key and two more, type one character with
 // the key that ends them; the keys that lead up to it type nothing.  Each
 // case starts on a window of its own, so the first key of a run is the
