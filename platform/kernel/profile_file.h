@@ -42,9 +42,9 @@ using Edit = std::function<std::optional<std::string>(std::string current)>;
 
 // One write: follows links to the real file, makes its directory, takes
 // the lock, reads the current text, and replaces the file with the edit's
-// text atomically.  Returns the empty text on success, else why nothing was
-// written.
-std::string rewrite(const std::string &path, const Edit &edit);
+// text atomically.  Returns whether it worked; why says what kept it from
+// writing.  An edit that leaves the file as it is is a success.
+bool rewrite(const std::string &path, const Edit &edit, std::string &why);
 
 // The same rules for the other small files of the desktop that a program
 // reads and writes (mimeapps.list, the MIME database): no open blocks,
@@ -54,8 +54,8 @@ Found readBounded(const std::string &path, off_t limit, std::string &text, std::
 
 // Replaces the file (links followed, mode and owner kept) with the text as
 // rewrite() does, but without the lock beside it: for a caller that keeps
-// its writers one at a time by a lock of its own.  Returns the empty text
-// on success, else why nothing was written.
-std::string replaceUnlocked(const std::string &path, const std::string &text);
+// its writers one at a time by a lock of its own.  Returns as rewrite
+// does.
+bool replaceUnlocked(const std::string &path, const std::string &text, std::string &why);
 
 }  // namespace profile
