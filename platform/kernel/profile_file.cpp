@@ -264,7 +264,6 @@ bool regularFileAt(const std::string &path) {
 
 bool readPieces(const std::string &path, const Piece &piece, std::string &why) {
     struct stat st;
-    why.clear();
     Descriptor fd{openRegular(path, st)};
     if (fd.fd == -1) {
         if (errno != ENOENT) why = because("read", path);

@@ -31,8 +31,8 @@ bool regularFileAt(const std::string &path);
 // The regular file at path handed to piece in pieces of at most 64 KiB,
 // the last one with last set, until piece returns false: a read that
 // holds no more of the file than one piece.  Returns false when it is
-// missing, cannot be read, or is larger than kMaxProfileSize, and then why
-// is empty for a missing file and says what went wrong otherwise.  Never blocks on a FIFO or a device put in its place.
+// missing, cannot be read, or is larger than kMaxProfileSize; why is set
+// only when it is there and could not be read, and says what went wrong.  Never blocks on a FIFO or a device put in its place.
 using Piece = std::function<bool(std::string_view piece, bool last)>;
 bool readPieces(const std::string &path, const Piece &piece, std::string &why);
 
