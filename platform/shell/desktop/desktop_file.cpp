@@ -17,9 +17,9 @@ Text read(const std::string &path) {
     return t;
 }
 
-std::string textOf(const std::string &path, std::string &problem) {
+std::string textOf(const std::string &path, std::string &why) {
     Text t = read(path);
-    if (t.refused() && problem.empty()) problem = t.why;
+    if (t.refused() && why.empty()) why = t.why;
     return t.text;
 }
 
