@@ -32,7 +32,8 @@ bool regularFileAt(const std::string &path);
 // the last one with last set, until piece returns false: a read that
 // holds no more of the file than one piece.  Returns false when it is
 // missing, cannot be read, or is larger than kMaxProfileSize; why is set
-// only when it is there and could not be read, and says what went wrong.  Never blocks on a FIFO or a device put in its place.
+// only when it is there and could not be read, and says what went wrong.
+// Never blocks on a FIFO or a device put in its place.
 using Piece = std::function<bool(std::string_view piece, bool last)>;
 bool readPieces(const std::string &path, const Piece &piece, std::string &why);
 
