@@ -547,15 +547,21 @@ TEST(Input, KeysArriveWithCodeModifiersAndText) {
     EXPECT_EQ(settle(*s.backend, s.id), std::vector<std::string>{});
 }
 
+// A keycode the server's map leaves without a symbol, for a test to give
+// one for a while; 0 when there is none.
+KeyCode spareKeycode() {
+    int low, high;
+    XDisplayKeycodes(xdpy, &low, &high);
+    for (int k = high; k >= low; k--)
+        if (XkbKeycodeToKeysym(xdpy, k, 0, 0) == NoSymbol) return k;
+    return 0;
+}
+
 // Keys of other layouts: a spare keycode is given a keysym for a while.
 TEST(Input, KeysOfOtherLayoutsTypeUtf8) {
     Shown s;
     ASSERT_TRUE(s.backend);
-    int low, high;
-    XDisplayKeycodes(xdpy, &low, &high);
-    KeyCode spare = 0;
-    for (int k = high; k >= low && !spare; k--)
-        if (XkbKeycodeToKeysym(xdpy, k, 0, 0) == NoSymbol) spare = k;
+    KeyCode spare = spareKeycode();
     ASSERT_NE(spare, 0) << "no spare keycode";
     const std::pair<KeySym, const char *> cases[] = {
         {XK_eacute, "\xC3\xA9"}, {XK_Cyrillic_a, "\xD0\xB0"}, {0x10020AC /* euro sign */, "\xE2\x82\xAC"}};
@@ -597,11 +603,7 @@ TEST(Input, CapsLockTypesCapitals) {
 // case starts on a window of its own, so the first key of a run is the
 // dead one.
 TEST(Input, DeadAndComposeKeysTypeOneCharacter) {
-    int low, high;
-    XDisplayKeycodes(xdpy, &low, &high);
-    KeyCode spare = 0;
-    for (int k = high; k >= low && !spare; k--)
-        if (XkbKeycodeToKeysym(xdpy, k, 0, 0) == NoSymbol) spare = k;
+    KeyCode spare = spareKeycode();
     ASSERT_NE(spare, 0) << "no spare keycode";
     const struct {
         KeySym lead;
