@@ -133,7 +133,7 @@ private:
     int dpi_ = 96;
     GC gc_ = nullptr;
     XIM im_ = nullptr;
-    bool imTried_ = false;  // opened at the first key that composes
+    bool imTried_ = false;  // the input method: opened at the first key that needs it
     bool setUpFinished_ = false;
     int wakeFd_ = -1;
     unsigned long focusRequest_ = 0;  // the number of our latest XSetInputFocus

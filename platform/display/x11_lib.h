@@ -32,10 +32,11 @@
     F(XCloseDisplay) F(XCloseIM) F(XConvertSelection) F(XCreateFontCursor) F(XDefineCursor) \
     F(XDeleteProperty) F(XDestroyIC) F(XDestroyWindow) F(XFreeCursor) F(XFreeEventData) \
     F(XFreeGC) F(XGetEventData) F(XGetSelectionOwner) F(XIconifyWindow) F(XKeysymToKeycode) \
-    F(XLookupKeysym) F(XLookupString) F(XMoveResizeWindow) F(XOpenIM) \
+    F(XLookupKeysym) F(XMoveResizeWindow) F(XOpenIM) \
     F(XRefreshKeyboardMapping) F(XSetICFocus) F(XSetLocaleModifiers) F(XSetSelectionOwner) \
     F(XTranslateCoordinates) F(XUndefineCursor) F(XUnmapWindow) F(XUnsetICFocus) \
-    F(XWithdrawWindow) F(XkbLookupKeySym) F(XkbSetDetectableAutoRepeat) F(XkbUseExtension) F(Xutf8LookupString)
+    F(XWithdrawWindow) F(XkbLookupKeySym) F(XkbSetDetectableAutoRepeat) F(XkbUseExtension) \
+    F(Xutf8LookupString)
 
 struct _XInternalAsync;  // Xlib's handler of a reply that comes unasked
 
