@@ -28,8 +28,12 @@ edit_association abc "" d
 wait_profile "ABC="
 [[ $(grep -c '^ABC=$' "$WININI") == 2 ]] || fail "Delete did not empty both values: $(cat "$WININI")"
 # In the dialog's fields a dead key composes with the next key, and the
-# compose key with the two after it: each types one é.
+# compose key with the two after it: each types one é.  The two are given
+# keys of their own before the program starts, as a layout has them, so
+# that no remapping while it runs can race the keys.
 make_programs é
+free=($(xmodmap -pke | awk 'NF == 3 { print $2 }' | tail -n 2))
+xmodmap -e "keycode ${free[0]} = dead_acute" -e "keycode ${free[1]} = Multi_key"
 forkopen &
 pid=$!
 id=$(wait_window forkopen)
