@@ -62,8 +62,8 @@ int get(const char *section, const char *key, const char *fallback) {
 
 // The exit code of a change, and its reason on the error output; a change
 // that went through reaches the desktop when it was of [Extensions].
-int said(const char *section, const std::string &why) {
-    if (why.empty()) {
+int said(const char *section, bool changed, const std::string &why) {
+    if (changed) {
         followExtensions(section);
         return 0;
     }
@@ -72,11 +72,15 @@ int said(const char *section, const std::string &why) {
 }
 
 int set(const char *section, const char *key, const char *value) {
-    return said(section, profile::write(section, key, value));
+    std::string why;
+    bool changed = profile::write(section, key, value, why);
+    return said(section, changed, why);
 }
 
 int erase(const char *section, const char *key) {
-    return said(section, profile::remove(section, key ? std::optional<std::string_view>(key) : std::nullopt));
+    std::string why;
+    bool changed = profile::remove(section, key ? std::optional<std::string_view>(key) : std::nullopt, why);
+    return said(section, changed, why);
 }
 
 int keys(const char *section) {

@@ -4,7 +4,7 @@
 
 namespace accessibility {
 
-const SdBus *sdBus(std::string &error) {
+const SdBus *sdBus(std::string &why) {
     static SdBus bus;
     static bool loaded = false;
     if (loaded) return &bus;
@@ -38,7 +38,7 @@ const SdBus *sdBus(std::string &error) {
          {"sd_bus_message_get_member", &b.member},
          {"sd_bus_message_get_type", &b.type},
          {"sd_bus_error_free", &b.errorFree}},
-        error);
+        why);
     if (!library) return nullptr;
     loaded = true;
     return &bus;

@@ -41,6 +41,6 @@ struct SdBus {
 
 // The table, loaded once; null with the reason when the library is not
 // there.
-const SdBus *sdBus(std::string &error);
+const SdBus *sdBus(std::string &why);
 
 }  // namespace accessibility

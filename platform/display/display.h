@@ -170,10 +170,10 @@ Rect chooseMonitor(const std::vector<Monitor> &monitors, bool knowPointer, int p
                    int pointerY, const Rect &whole);
 
 // The X11 backend on $DISPLAY; null with a reason when there is none.
-std::unique_ptr<Backend> openX11(std::string &error);
+std::unique_ptr<Backend> openX11(std::string &why);
 
 // The Wayland backend on $WAYLAND_DISPLAY, from a library of its own that
 // is loaded only here; null with a reason when there is none.
-std::unique_ptr<Backend> openWayland(std::string &error);
+std::unique_ptr<Backend> openWayland(std::string &why);
 
 }  // namespace display

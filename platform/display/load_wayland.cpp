@@ -16,26 +16,26 @@ namespace {
 
 // The compositor's socket, as libwayland finds it: $WAYLAND_DISPLAY is a
 // path, or a name in $XDG_RUNTIME_DIR.
-bool compositorListens(std::string &error) {
+bool compositorListens(std::string &why) {
     const char *name = getenv("WAYLAND_DISPLAY");
     std::string path = name && *name ? name : "wayland-0";
     if (path[0] != '/') {
         const char *runtime = getenv("XDG_RUNTIME_DIR");
         if (!runtime || !*runtime) {
-            error = "no Wayland compositor: $XDG_RUNTIME_DIR is not set";
+            why = "no Wayland compositor: $XDG_RUNTIME_DIR is not set";
             return false;
         }
         path = std::string(runtime) + "/" + path;
     }
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return true;
-    error = "no Wayland compositor at " + path;
+    why = "no Wayland compositor at " + path;
     return false;
 }
 
 // Where the library is: beside the program in a build tree, in
 // lib/forkopen/backends/ beside bin/ where it is installed.
-void *loadModule(std::string &error) {
+void *loadModule(std::string &why) {
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string dir = n > 0 ? std::string(exe, (size_t)n) : std::string();
@@ -44,11 +44,11 @@ void *loadModule(std::string &error) {
         std::string path = dir + place + "forkopen-wayland.so";
         if (void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
         if (access(path.c_str(), F_OK) == 0) {
-            error = dlerror();
+            why = dlerror();
             return nullptr;
         }
     }
-    error = "the Wayland backend (forkopen-wayland.so) is not installed";
+    why = "the Wayland backend (forkopen-wayland.so) is not installed";
     return nullptr;
 }
 
@@ -56,17 +56,17 @@ void *loadModule(std::string &error) {
 
 // Nothing of Wayland is loaded unless a compositor is there to talk to,
 // and it is let go again when it cannot be used.
-std::unique_ptr<Backend> openWayland(std::string &error) {
-    if (!compositorListens(error)) return nullptr;
-    void *module = loadModule(error);
+std::unique_ptr<Backend> openWayland(std::string &why) {
+    if (!compositorListens(why)) return nullptr;
+    void *module = loadModule(why);
     if (!module) return nullptr;
     auto open = reinterpret_cast<forkopen_open_backend>(dlsym(module, "forkopen_open_wayland"));
     const forkopen_backend_table *table = nullptr;
-    char why[512] = "";
+    char said[512] = "";
     forkopen_backend *backend =
-        open ? open(FORKOPEN_BACKEND_MODULE_VERSION, &table, why, sizeof why) : nullptr;
-    if (!open) error = "forkopen-wayland.so has no backend in it";
-    else if (!backend) error = why;
+        open ? open(FORKOPEN_BACKEND_MODULE_VERSION, &table, said, sizeof said) : nullptr;
+    if (!open) why = "forkopen-wayland.so has no backend in it";
+    else if (!backend) why = said;
     if (!backend) {
         dlclose(module);
         return nullptr;

@@ -199,15 +199,15 @@ void WaylandBackend::globalRemoved(uint32_t name) {
 // Two round trips: one for the globals, one for what they say at once
 // (the output's size, scale and logical size, the seat's devices).
 // Nothing else is waited for before the first window.
-bool WaylandBackend::setUp(std::string &error) {
+bool WaylandBackend::setUp(std::string &why) {
     registry_ = wl_display_get_registry(dpy_);
     wl_registry_add_listener(registry_, &kRegistry, this);
     if (wl_display_roundtrip(dpy_) < 0) {
-        error = "the Wayland compositor closed the connection";
+        why = "the Wayland compositor closed the connection";
         return false;
     }
     if (!compositor_ || !shm_ || !wmBase_) {
-        error = "the Wayland compositor has no xdg_wm_base, wl_compositor or wl_shm";
+        why = "the Wayland compositor has no xdg_wm_base, wl_compositor or wl_shm";
         return false;
     }
     listed_ = true;

@@ -110,7 +110,7 @@ class WaylandBackend final : public Backend {
 public:
     explicit WaylandBackend(wl_display *dpy) : dpy_(dpy) {}
     ~WaylandBackend() override;
-    bool setUp(std::string &error);
+    bool setUp(std::string &why);
 
     int screenWidth() override { return screenW_; }
     int screenHeight() override { return screenH_; }

@@ -76,8 +76,8 @@ X11Backend::~X11Backend() {
     XCloseDisplay(dpy_);
 }
 
-bool X11Backend::setUp(std::string &error) {
-    if (!chooseVisual(error)) return false;
+bool X11Backend::setUp(std::string &why) {
+    if (!chooseVisual(why)) return false;
     readDpi();
     // All the atoms in one round trip: start-up stays quick.
     const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
@@ -109,13 +109,13 @@ bool X11Backend::setUp(std::string &error) {
     return true;
 }
 
-bool X11Backend::chooseVisual(std::string &error) {
+bool X11Backend::chooseVisual(std::string &why) {
     visual_ = DefaultVisual(dpy_, screen_);
     depth_ = DefaultDepth(dpy_, screen_);
     if (visual_->c_class != TrueColor) {
         XVisualInfo info;
         if (!XMatchVisualInfo(dpy_, screen_, 24, TrueColor, &info)) {
-            error = "the X display has no TrueColor visual";
+            why = "the X display has no TrueColor visual";
             return false;
         }
         visual_ = info.visual;
@@ -490,13 +490,13 @@ void X11Backend::putConverted(NativeWindow &w, const Pixels &p, const Rect &r) {
 }
 
 // The display named by $DISPLAY, once libX11 is loaded.
-std::unique_ptr<Backend> open(std::string &error) {
+std::unique_ptr<Backend> open(std::string &why) {
     const char *name = getenv("DISPLAY");
     if (!name || !*name) {
-        error = "no X display: $DISPLAY is not set";
+        why = "no X display: $DISPLAY is not set";
         return nullptr;
     }
-    if (!openXlib(error)) return nullptr;
+    if (!openXlib(why)) return nullptr;
     XSetIOErrorHandler(onIOError);
     XSetErrorHandler(onError);
     // A server that dies while we write to it would end us by SIGPIPE before
@@ -505,16 +505,16 @@ std::unique_ptr<Backend> open(std::string &error) {
     signal(SIGPIPE, SIG_IGN);
     Display *dpy = openDisplay(name);
     if (!dpy) {
-        error = std::string("cannot open X display ") + name;
+        why = std::string("cannot open X display ") + name;
         return nullptr;
     }
     auto backend = std::make_unique<X11Backend>(dpy);
-    if (!backend->setUp(error)) return nullptr;
+    if (!backend->setUp(why)) return nullptr;
     return backend;
 }
 
 }  // namespace x11
 
-std::unique_ptr<Backend> openX11(std::string &error) { return x11::open(error); }
+std::unique_ptr<Backend> openX11(std::string &why) { return x11::open(why); }
 
 }  // namespace display

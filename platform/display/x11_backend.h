@@ -60,7 +60,7 @@ class X11Backend final : public Backend {
 public:
     explicit X11Backend(Display *dpy);
     ~X11Backend() override;
-    bool setUp(std::string &error);
+    bool setUp(std::string &why);
 
     int screenWidth() override { return DisplayWidth(dpy_, screen_); }
     int screenHeight() override { return DisplayHeight(dpy_, screen_); }
@@ -98,7 +98,7 @@ public:
 
 private:
     NativeWindow *find(NativeId id);
-    bool chooseVisual(std::string &error);
+    bool chooseVisual(std::string &why);
     void readDpi();
     bool windowManagerRuns();
     void setSizeHints(Window xid, int x, int y, int w, int h);

@@ -55,9 +55,9 @@ void findLater() {
 
 }  // namespace
 
-bool openXlib(std::string &error) {
+bool openXlib(std::string &why) {
     if (library) return true;
-    std::string why;
+    std::string cause;
 #define FORKOPEN_XLIB_SLOT(name) {#name, &name},
     // Lazily bound, as the loader binds a library linked at exec: binding
     // all of libX11's and libxcb's calls at once would cost the start more.
@@ -66,7 +66,7 @@ bool openXlib(std::string &error) {
                                FORKOPEN_XLIB_REQUESTS(FORKOPEN_XLIB_SLOT)},
                           why);
 #undef FORKOPEN_XLIB_SLOT
-    if (!library) error = "cannot load libX11: " + why;
+    if (!library) why = "cannot load libX11: " + cause;
     return library != nullptr;
 }
 

@@ -62,6 +62,6 @@ extern void (*_XDeqAsyncHandler)(Display *, struct ::_XInternalAsync *);
 
 // Opens libX11 and finds each function; false, with the reason, when
 // either fails.  Once open it stays open for the life of the process.
-bool openXlib(std::string &error);
+bool openXlib(std::string &why);
 
 }  // namespace display::x11

@@ -49,21 +49,21 @@ FT_Face asFace(void *face) { return static_cast<FT_Face>(face); }
 }  // namespace
 
 bool Rasterizer::open(const std::string &directory, const FaceFile &source, int dpi,
-                      std::string &error) {
-    return openFile(directory + "/" + source.file, 0, source, dpi, error);
+                      std::string &why) {
+    return openFile(directory + "/" + source.file, 0, source, dpi, why);
 }
 
 bool Rasterizer::openFile(const std::string &path, int index, const FaceFile &source, int dpi,
-                          std::string &error) {
+                          std::string &why) {
     close();
     const Library *lib = library();
     if (!lib) {
-        error = "FreeType (libfreetype.so.6) cannot be loaded";
+        why = "FreeType (libfreetype.so.6) cannot be loaded";
         return false;
     }
     FT_Face face = nullptr;
     if (lib->newFace(lib->handle, path.c_str(), index, &face) != 0) {
-        error = "cannot open the font " + path;
+        why = "cannot open the font " + path;
         return false;
     }
     face_ = face;
@@ -72,7 +72,7 @@ bool Rasterizer::openFile(const std::string &path, int index, const FaceFile &so
     // of this size to offer.
     if (lib->setCharSize(face, 0, size, 72, 72) != 0) {
         close();
-        error = "the font " + path + " has no size " + std::to_string(size / 64);
+        why = "the font " + path + " has no size " + std::to_string(size / 64);
         return false;
     }
     const FT_Size_Metrics &m = face->size->metrics;

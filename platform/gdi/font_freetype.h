@@ -48,12 +48,12 @@ public:
     ~Rasterizer() { close(); }
 
     // Opens directory/source.file at its size for the DPI.  False, with
-    // the reason in error, when FreeType or the file cannot be had.
-    bool open(const std::string &directory, const FaceFile &source, int dpi, std::string &error);
+    // why set, when FreeType or the file cannot be had.
+    bool open(const std::string &directory, const FaceFile &source, int dpi, std::string &why);
     // Opens face index of the font file at the source's size for the DPI:
     // another font drawn as if it were the source's face.
     bool openFile(const std::string &path, int index, const FaceFile &source, int dpi,
-                  std::string &error);
+                  std::string &why);
     void close();
     bool isOpen() const { return face_ != nullptr; }
 

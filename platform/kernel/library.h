@@ -16,19 +16,19 @@ namespace kernel {
 // A function's name, and the pointer that is to hold it.
 using LibrarySlot = std::pair<const char *, void *>;
 
-// Opens the library and fills every slot.  Null, with the reason in
-// error, when it does not open or lacks one of them; it is let go then.
+// Opens the library and fills every slot.  Null, with why set, when it
+// does not open or lacks one of them; it is let go then.
 inline void *openLibrary(const char *name, int flags, std::initializer_list<LibrarySlot> slots,
-                         std::string &error) {
+                         std::string &why) {
     void *library = dlopen(name, flags);
     if (!library) {
-        error = dlerror();
+        why = dlerror();
         return nullptr;
     }
     for (const LibrarySlot &slot : slots) {
         void *fn = dlsym(library, slot.first);
         if (!fn) {
-            error = dlerror();
+            why = dlerror();
             dlclose(library);
             return nullptr;
         }

@@ -46,7 +46,7 @@ std::string_view trimmedDefault(LPCSTR s) {
 }
 
 // Runs one change of the file under the lock.
-std::string change(const Edit &edit) { return rewrite(path(), edit); }
+bool change(const Edit &edit, std::string &why) { return rewrite(path(), edit, why); }
 
 // What a caller hears when memory ran out: short enough to need none.
 const char kNoMemory[] = "out of memory";
@@ -157,47 +157,45 @@ std::optional<std::vector<std::pair<std::string, std::string>>> section(std::str
     }
 }
 
-std::string write(std::string_view section, std::string_view key, std::string_view value) {
+bool write(std::string_view section, std::string_view key, std::string_view value, std::string &why) {
     try {
-        std::string why = refusal(section, key);
-        if (!why.empty()) return why;
+        std::string refused = refusal(section, key);
+        if (!refused.empty()) {
+            why = std::move(refused);
+            return false;
+        }
         std::string clean(value);
         std::replace_if(clean.begin(), clean.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-        return change([&](std::string current) -> std::optional<std::string> {
-            return Document(std::move(current)).with(section, key, clean);
-        });
+        return change(
+            [&](std::string current) -> std::optional<std::string> {
+                return Document(std::move(current)).with(section, key, clean);
+            },
+            why);
     } catch (const std::exception &) {
-        return kNoMemory;
+        why = kNoMemory;
+        return false;
     }
 }
 
-std::string remove(std::string_view section, std::optional<std::string_view> key) {
+bool remove(std::string_view section, std::optional<std::string_view> key, std::string &why) {
     try {
-        std::string why = refusal(section, key);
-        if (!why.empty()) return why;
+        std::string refused = refusal(section, key);
+        if (!refused.empty()) {
+            why = std::move(refused);
+            return false;
+        }
         // Nothing to delete in a file that is not there: no directory or
         // lock is made for it.
-        if (!regularFileAt(path())) return "";
-        return change([&](std::string current) {
-            Document d(std::move(current));
-            return key ? d.withoutKey(section, *key) : d.withoutSection(section);
-        });
+        if (!regularFileAt(path())) return true;
+        return change(
+            [&](std::string current) {
+                Document d(std::move(current));
+                return key ? d.withoutKey(section, *key) : d.withoutSection(section);
+            },
+            why);
     } catch (const std::exception &) {
-        return kNoMemory;
-    }
-}
-
-std::string rewrite(const std::string &file,
-                    const std::function<bool(std::string &text, std::string &why)> &edit) {
-    try {
-        std::string refused;
-        std::string why = rewrite(file, [&](std::string current) -> std::optional<std::string> {
-            if (!edit(current, refused)) return std::nullopt;
-            return current;
-        });
-        return why.empty() ? refused : why;
-    } catch (const std::exception &) {
-        return kNoMemory;
+        why = kNoMemory;
+        return false;
     }
 }
 
@@ -244,15 +242,12 @@ int GetProfileSection(LPCSTR section, LPSTR buffer, int size) {
 // platform does; the program itself never deletes, the desktop sync does.
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text) {
     if (!section) return FALSE;
-    std::string why = !key    ? profile::remove(section, std::nullopt)
-                      : !text ? profile::remove(section, std::string_view(key))
-                              : profile::write(section, key, text);
-    try {
-        profile::lastError = why;
-    } catch (const std::exception &) {
-        profile::lastError.clear();
-    }
-    return why.empty() ? TRUE : FALSE;
+    // GetProfileError's reason is the write's own, set only when it fails.
+    profile::lastError.clear();
+    bool written = !key    ? profile::remove(section, std::nullopt, profile::lastError)
+                   : !text ? profile::remove(section, std::string_view(key), profile::lastError)
+                           : profile::write(section, key, text, profile::lastError);
+    return written ? TRUE : FALSE;
 }
 
 int GetProfileError(LPSTR buffer, int size) {

@@ -9,7 +9,6 @@
 // a missing file and fails a write.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,21 +36,12 @@ std::optional<std::vector<std::string>> keys(std::string_view section);
 // find of each would be one for every key.
 std::optional<std::vector<std::pair<std::string, std::string>>> section(std::string_view name);
 
-// Stores the value (a CR or LF in it becomes a blank).  Returns the empty text
-// on success, else why nothing was written.
-std::string write(std::string_view section, std::string_view key, std::string_view value);
+// Stores the value (a CR or LF in it becomes a blank).  Returns whether it
+// was written; why says what kept it from being written.
+bool write(std::string_view section, std::string_view key, std::string_view value, std::string &why);
 
 // Deletes the key, or with no key the whole section; nothing to delete is
 // a success that leaves the file untouched.  Returns as write does.
-std::string remove(std::string_view section, std::optional<std::string_view> key);
-
-// Replaces another file of the desktop's (mimeapps.list) with this store's
-// discipline: the lock beside it, its text read under the lock, a
-// temporary file flushed and renamed over it, links followed, a read-only
-// file refused.  edit gets the current text (empty when the file is
-// missing) and changes it, or returns false with why set to leave the file
-// alone.  Returns the empty text on success, else why nothing was written.
-std::string rewrite(const std::string &file,
-                    const std::function<bool(std::string &text, std::string &why)> &edit);
+bool remove(std::string_view section, std::optional<std::string_view> key, std::string &why);
 
 }  // namespace profile

@@ -264,7 +264,6 @@ bool regularFileAt(const std::string &path) {
 
 bool readPieces(const std::string &path, const Piece &piece, std::string &why) {
     struct stat st;
-    why.clear();
     Descriptor fd{openRegular(path, st)};
     if (fd.fd == -1) {
         if (errno != ENOENT) why = because("read", path);
@@ -319,34 +318,40 @@ Found readBounded(const std::string &path, off_t limit, std::string &text, std::
     return Found::Text;
 }
 
-std::string replaceUnlocked(const std::string &path, const std::string &text) {
-    std::string target, why;
-    if (!resolve(path, target, why) || !makeDirs(dirOf(target), why)) return why;
+bool replaceUnlocked(const std::string &path, const std::string &text, std::string &why) {
+    std::string target;
+    if (!resolve(path, target, why) || !makeDirs(dirOf(target), why)) return false;
     removeLeftovers(target);
     struct stat st;
     bool exists = lstat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode))
-        return "cannot write " + target + ": it is " + kindOf(st.st_mode) + ", not a regular file";
-    replace(target, text, exists ? &st : nullptr, why);
-    return why;
+    if (exists && !S_ISREG(st.st_mode)) {
+        why = "cannot write " + target + ": it is " + kindOf(st.st_mode) + ", not a regular file";
+        return false;
+    }
+    return replace(target, text, exists ? &st : nullptr, why);
 }
 
-std::string rewrite(const std::string &path, const Edit &edit) {
-    std::string target, why;
-    if (!resolve(path, target, why) || !makeDirs(dirOf(target), why)) return why;
+bool rewrite(const std::string &path, const Edit &edit, std::string &why) {
+    std::string target;
+    if (!resolve(path, target, why) || !makeDirs(dirOf(target), why)) return false;
     struct stat st;
     mode_t lockMode = stat(target.c_str(), &st) == 0 ? (st.st_mode & 0600) | S_IRUSR : 0600;
     WriteLock lock(target, lockMode);
-    if (!lock.held()) return lock.why();
+    if (!lock.held()) {
+        why = lock.why();
+        return false;
+    }
     removeLeftovers(target);
     std::string text;
     bool exists = false;
-    if (!readCurrent(target, text, st, exists, why)) return why;
+    if (!readCurrent(target, text, st, exists, why)) return false;
     std::optional<std::string> next = edit(std::move(text));
-    if (!next) return "";
-    if (next->size() > size_t(kMaxProfileSize)) return tooLarge(target);
-    replace(target, *next, exists ? &st : nullptr, why);
-    return why;
+    if (!next) return true;
+    if (next->size() > size_t(kMaxProfileSize)) {
+        why = tooLarge(target);
+        return false;
+    }
+    return replace(target, *next, exists ? &st : nullptr, why);
 }
 
 }  // namespace profile

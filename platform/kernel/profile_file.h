@@ -31,8 +31,9 @@ bool regularFileAt(const std::string &path);
 // The regular file at path handed to piece in pieces of at most 64 KiB,
 // the last one with last set, until piece returns false: a read that
 // holds no more of the file than one piece.  Returns false when it is
-// missing, cannot be read, or is larger than kMaxProfileSize, and then why
-// is empty for a missing file and says what went wrong otherwise.  Never blocks on a FIFO or a device put in its place.
+// missing, cannot be read, or is larger than kMaxProfileSize; why is set
+// only when it is there and could not be read, and says what went wrong.
+// Never blocks on a FIFO or a device put in its place.
 using Piece = std::function<bool(std::string_view piece, bool last)>;
 bool readPieces(const std::string &path, const Piece &piece, std::string &why);
 
@@ -42,9 +43,9 @@ using Edit = std::function<std::optional<std::string>(std::string current)>;
 
 // One write: follows links to the real file, makes its directory, takes
 // the lock, reads the current text, and replaces the file with the edit's
-// text atomically.  Returns the empty text on success, else why nothing was
-// written.
-std::string rewrite(const std::string &path, const Edit &edit);
+// text atomically.  Returns whether it worked; why says what kept it from
+// writing.  An edit that leaves the file as it is is a success.
+bool rewrite(const std::string &path, const Edit &edit, std::string &why);
 
 // The same rules for the other small files of the desktop that a program
 // reads and writes (mimeapps.list, the MIME database): no open blocks,
@@ -54,8 +55,8 @@ Found readBounded(const std::string &path, off_t limit, std::string &text, std::
 
 // Replaces the file (links followed, mode and owner kept) with the text as
 // rewrite() does, but without the lock beside it: for a caller that keeps
-// its writers one at a time by a lock of its own.  Returns the empty text
-// on success, else why nothing was written.
-std::string replaceUnlocked(const std::string &path, const std::string &text);
+// its writers one at a time by a lock of its own.  Returns as rewrite
+// does.
+bool replaceUnlocked(const std::string &path, const std::string &text, std::string &why);
 
 }  // namespace profile

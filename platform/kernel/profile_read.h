@@ -21,8 +21,7 @@ namespace profile {
 using KeyVisit = std::function<bool(std::string_view name, std::string_view value)>;
 
 // The section's keys from the file at path.  Returns whether the section
-// is there; why says what kept a file that is there from being read, and
-// is empty when it was read or is missing.
+// is there; why is set only when a file that is there could not be read.
 bool readSection(const std::string &path, std::string_view section, const KeyVisit &visit, std::string &why);
 
 // The same from a text in memory.

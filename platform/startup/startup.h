@@ -22,7 +22,7 @@ HINSTANCE start(std::unique_ptr<display::Backend> backend, const RESOURCEDIR &di
 // The backend people get: Wayland when $WAYLAND_DISPLAY names a compositor
 // that answers, else X11 (XWayland included); FORKOPEN_BACKEND=x11 or
 // wayland forces either.  Null, with the reason, when there is none.
-std::unique_ptr<display::Backend> openBackend(std::string &error);
+std::unique_ptr<display::Backend> openBackend(std::string &why);
 
 // A program that was launched with a startup ID (DESKTOP_STARTUP_ID) and
 // started a program without ever showing a window of its own: its launch

@@ -107,7 +107,7 @@ protected:
     // A write through the API and the store's reason, as winini prints it.
     static int writeAndSay(std::string &message) {
         BOOL written = WriteProfileString("forkopen", "TXT", "notepad");
-        message = profile::write("forkopen", "TXT", "notepad");
+        profile::write("forkopen", "TXT", "notepad", message);
         return written ? 1 : 0;
     }
 
@@ -181,7 +181,7 @@ TEST_F(ProfileHostile, ALockHeldByAnotherUserFailsTheWriteWithinTheBound) {
     Outcome out = inChild(
         [](std::string &message) {
             BOOL written = WriteProfileString("forkopen", "TXT", "notepad");
-            message = profile::write("forkopen", "TXT", "notepad");
+            profile::write("forkopen", "TXT", "notepad", message);
             return written ? 1 : 0;
         },
         4 * bound + 2, true);
@@ -320,7 +320,7 @@ TEST_F(ProfileHostile, NoMemoryForTheFileGivesDefaultsAndFailsWritesWithoutEndin
                 GetProfileString("forkopen", "DOC", "(default)", value, sizeof value);
                 if (std::string(value) != expected) return 3;
                 if (WriteProfileString("forkopen", "TXT", "notepad")) return 2;
-                message = profile::write("forkopen", "TXT", "notepad");
+                profile::write("forkopen", "TXT", "notepad", message);
                 return 0;
             },
             10);

@@ -17,9 +17,9 @@ Text read(const std::string &path) {
     return t;
 }
 
-std::string textOf(const std::string &path, std::string &problem) {
+std::string textOf(const std::string &path, std::string &why) {
     Text t = read(path);
-    if (t.refused() && problem.empty()) problem = t.why;
+    if (t.refused() && why.empty()) why = t.why;
     return t.text;
 }
 
@@ -33,10 +33,7 @@ bool write(const std::string &path, const std::string &text, bool existed, std::
         why = "cannot write " + path + ": it would be larger than " + std::to_string(kLimit >> 20) + " MiB";
         return false;
     }
-    std::string failed = profile::replaceUnlocked(path, text);
-    if (failed.empty()) return true;
-    why = failed;
-    return false;
+    return profile::replaceUnlocked(path, text, why);
 }
 
 }  // namespace shell::desktop_file

@@ -29,9 +29,9 @@ struct Text {
 Text read(const std::string &path);
 
 // Reads the file for a caller that gathers the problems of many: the
-// text, or the empty text with problem set (the first one kept) when the
-// file is refused.  A missing file is empty and no problem.
-std::string textOf(const std::string &path, std::string &problem);
+// text, or the empty text with why set (the first one kept) when the
+// file is refused.  A missing file is empty and leaves why alone.
+std::string textOf(const std::string &path, std::string &why);
 
 // Puts the text in place.  When existed is false and the text is empty
 // the file is removed instead, so that a file we made and emptied again

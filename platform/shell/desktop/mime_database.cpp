@@ -125,14 +125,14 @@ bool validType(std::string_view type) {
     return slash != std::string_view::npos && part(type.substr(0, slash)) && part(type.substr(slash + 1));
 }
 
-Database Database::load(std::string &problem) {
+Database Database::load(std::string &why) {
     Database db;
     std::set<std::string> hidden;
     for (const std::string &dir : mimeDirs()) {
         desktop_file::Text globs = desktop_file::read(dir + "/globs2");
         bool weighted = globs.exists;
         if (!weighted) globs = desktop_file::read(dir + "/globs");
-        if (globs.refused() && problem.empty()) problem = globs.why;
+        if (globs.refused() && why.empty()) why = globs.why;
         std::set<std::string> deleted;
         for (std::string_view raw : linesOf(globs.text)) {
             if (raw.empty() || raw[0] == '#') continue;
@@ -162,14 +162,14 @@ Database Database::load(std::string &problem) {
         }
         hidden.insert(deleted.begin(), deleted.end());
         std::string child, parent;
-        std::string subclasses = desktop_file::textOf(dir + "/subclasses", problem);
+        std::string subclasses = desktop_file::textOf(dir + "/subclasses", why);
         for (std::string_view line : linesOf(subclasses))
             if (pairOf(line, child, parent)) {
                 auto &list = db.parents_[child];
                 if (std::find(list.begin(), list.end(), parent) == list.end()) list.push_back(parent);
             }
         std::string alias, type;
-        std::string aliases = desktop_file::textOf(dir + "/aliases", problem);
+        std::string aliases = desktop_file::textOf(dir + "/aliases", why);
         for (std::string_view line : linesOf(aliases))
             if (pairOf(line, alias, type) && db.aliases_.emplace(alias, type).second) db.aliasesOf_[type].push_back(alias);
     }

@@ -24,8 +24,8 @@ public:
     // Reads mime/globs2 (or the older mime/globs), mime/subclasses and
     // mime/aliases under $XDG_DATA_HOME and each $XDG_DATA_DIRS.  A file
     // that is there but cannot be read (a FIFO, a device, one too large)
-    // sets problem; lines with a name that is no MIME type are skipped.
-    static Database load(std::string &problem);
+    // sets why; lines with a name that is no MIME type are skipped.
+    static Database load(std::string &why);
 
     // The types the database gives a file of this name by its globs: those
     // of the matching patterns that win (a literal name before any pattern,

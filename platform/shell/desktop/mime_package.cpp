@@ -94,7 +94,7 @@ std::string text(const std::map<std::string, std::string> &types) {
     return xml + "</mime-info>\n";
 }
 
-std::string current(std::string &problem) { return desktop_file::textOf(file(), problem); }
+std::string current(std::string &why) { return desktop_file::textOf(file(), why); }
 
 std::vector<std::string> entries(const std::string &dir) {
     std::vector<std::string> names;

@@ -15,9 +15,9 @@ std::string file();  // $XDG_DATA_HOME/mime/packages/forkopen.xml
 // The package's text for our types (type -> suffix); empty for none.
 std::string text(const std::map<std::string, std::string> &types);
 
-// The package file's text now; empty when there is none, or (with problem
+// The package file's text now; empty when there is none, or (with why
 // set) when it cannot be read.
-std::string current(std::string &problem);
+std::string current(std::string &why);
 
 // Puts the text in place (no file for an empty one) and rebuilds the
 // user's database, giving update-mime-database kToolLimit.  False, with

@@ -85,14 +85,14 @@ std::optional<std::string> valueFor(const KeyFile &file, const std::string &grou
     return std::nullopt;
 }
 
-Lists Lists::load(const mime::Database &db, std::string &problem) {
+Lists Lists::load(const mime::Database &db, std::string &why) {
     Lists l;
     l.db_ = &db;
     l.order_ = lookupOrder();
     for (const ListFile &f : l.order_)
-        if (!l.files_.count(f.path)) l.files_.emplace(f.path, KeyFile(desktop_file::textOf(f.path, problem)));
+        if (!l.files_.count(f.path)) l.files_.emplace(f.path, KeyFile(desktop_file::textOf(f.path, why)));
     for (const std::string &dir : applicationDirs())
-        l.caches_.emplace_back(desktop_file::textOf(dir + "/mimeinfo.cache", problem));
+        l.caches_.emplace_back(desktop_file::textOf(dir + "/mimeinfo.cache", why));
     return l;
 }
 

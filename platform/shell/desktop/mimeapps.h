@@ -55,8 +55,8 @@ std::optional<std::string> valueFor(const KeyFile &file, const std::string &grou
 // questions of one sync.
 class Lists {
 public:
-    // problem names the first file that is there but cannot be read.
-    static Lists load(const mime::Database &db, std::string &problem);
+    // why names the first file that is there but cannot be read.
+    static Lists load(const mime::Database &db, std::string &why);
 
     // The file as it was read.
     const KeyFile &file(const std::string &path) const;
