@@ -364,10 +364,13 @@ if ((have_forkopen)) && part wayland && command -v sway >/dev/null && command -v
         >/dev/null 2>>"$tmp/watch.log" || true
       "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_forkopen" -- "$fo" "$tmp/X.DOC" \
         >/dev/null 2>>"$tmp/watch.log" || true
+      [[ -z $base ]] || "$build/bench_wl_watch" -n "$per_turn" -w "$warm" -a "$tmp/raw/wl_base" -- "$base" "$tmp/X.DOC" \
+        >/dev/null 2>>"$tmp/watch.log" || true
     done
     summarise wl_floor
     summarise wl_keys
     summarise wl_forkopen
+    [[ -z $base ]] || summarise wl_base
     has wl_forkopen first_paint_ms && has wl_floor first_paint_ms && wayland_measured=1
     unset WAYLAND_DISPLAY SWAYSOCK
   else
@@ -458,13 +461,13 @@ fo_note=""
   echo "committed). Memory: VmHWM 300 ms later. The floor is a bare wl_shm client mapping one"
   echo "window; the floor with keys is the same client that also takes the seat's keyboard and"
   echo "compiles the keymap the compositor sends (xkbcommon) once its picture is committed, as"
-  echo "Forkopen does. The three take turns as above."
+  echo "Forkopen does. The three (and the build before, with BENCH_BASE) take turns as above."
   echo
   echo "| program | first paint, ms | × floor | × floor with keys | peak RSS, MB | × floor | × floor with keys |"
   echo "|---|---|---|---|---|---|---|"
   if ((wayland_measured)); then
-    declare -A wl_name=([wl_floor]=floor [wl_keys]="floor with keys" [wl_forkopen]=forkopen)
-    for p in wl_floor wl_keys wl_forkopen; do
+    declare -A wl_name=([wl_floor]=floor [wl_keys]="floor with keys" [wl_forkopen]=forkopen [wl_base]="forkopen before")
+    for p in wl_floor wl_keys wl_forkopen ${base:+wl_base}; do
       echo "| ${wl_name[$p]} | $(ms $p first_paint_ms) | $(x $p wl_floor first_paint_ms) | $(x $p wl_keys first_paint_ms) | $(mb $p) | $(x $p wl_floor vmhwm_kb) | $(x $p wl_keys vmhwm_kb) |"
     done
   else
