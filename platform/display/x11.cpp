@@ -458,7 +458,7 @@ void X11Backend::present(NativeId id, const Pixels &p, const Rect &dirty) {
     if (r.w <= 0 || r.h <= 0) return;
     if (!directPixels_) {
         putConverted(*w, p, r);
-    } else if (!putWhole(dpy_, w->xid, gc_, depth_, p, r)) {
+    } else {
         if (w->image && (w->image->width != p.width || w->image->height != p.height)) {
             w->image->data = nullptr;
             XDestroyImage(w->image);

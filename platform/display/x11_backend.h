@@ -27,12 +27,6 @@ namespace display::x11 {
 // The modifiers of an X event's state as the layer names them.
 unsigned modsOf(unsigned state);
 
-// Sends the rectangle r of the picture as one PutImage where XPutImage
-// would cut it into bands: the layer's 0x00RRGGBB pixels, which the
-// visual takes as they are; false where it is not sent (small enough for
-// XPutImage, no BIG-REQUESTS, a server of the other byte order), for
-// XPutImage to send (x11_picture.cpp).
-bool putWhole(Display *dpy, Window xid, GC gc, int depth, const Pixels &p, const Rect &r);
 
 // XOpenDisplay with the keyboard extension put off (x11_keyboard.cpp).
 Display *openDisplay(const char *name);

@@ -487,8 +487,8 @@ TEST(Window, PresentsThePixelsAndOnlyTheDirtyRectangle) {
 }
 
 // A picture beyond the 256 KB that XPutImage puts in one request (a dialog
-// at 192 DPI) reaches the window whole, and so does a large rectangle of it
-// that is narrower than the window.
+// at 192 DPI) reaches the window whole in its bands, and so does a large
+// rectangle of it that is narrower than the window.
 TEST(Window, PresentsAPictureLargerThanOneRequestWhole) {
     const int w = 500, h = 400;  // on the check's screen of 640 by 480
     Shown s(0, 0, w, h);
