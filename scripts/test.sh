@@ -15,7 +15,7 @@ failures=()
 phase() {
   local name=$1 start=$SECONDS rc=0
   shift
-  echo "test: $name"
+  echo "test: $name" | tee -a "$log"
   "$@" 2>&1 | tee -a "$log" || rc=$?
   if ((rc == 0)); then
     echo "test: $name passed in $((SECONDS - start)) s"
@@ -52,5 +52,10 @@ for f in "${failures[@]}"; do
 done
 ((${#failures[@]} == 0 || failed > 0)) || failed=${#failures[@]}
 ((${#failures[@]} == 0)) || printf 'test: failed: %s\n' "${failures[@]}"
+# The failed tests by name under their phase, so that the run's last lines say which.
+awk '/^test: / && !/ (passed|FAILED) / { phase = substr($0, 7) }
+  /The following tests FAILED:/ { listing = 1; next }
+  listing && /^[[:space:]]+[0-9]+ - / { sub(/^[[:space:]]+/, ""); print "test: in " phase ": " $0; next }
+  { listing = 0 }' "$log"
 echo "$passed passed, $failed failed"
 ((${#failures[@]} == 0))
