@@ -122,11 +122,11 @@ start_openbox() {
 
 # wait_window NAME [timeout]: waits for a shown window whose whole title is NAME (a regex),
 # prints its id.  Shown, not just made: a window manager may map it a while later.
+# Each look is a search of its own: xdotool gives up on a search that meets a window
+# closing under it (another program's, the window manager's), which --sync does not retry.
+_e2e_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep .; }
 wait_window() {
-  local id
-  id=$(timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-  [[ -n "$id" ]] || fail "no window \"$1\" within ${2:-10} s"
-  echo "$id"
+  wait_until -t "${2:-10}" _e2e_window "$1" || fail "no window \"$1\" within ${2:-10} s"
 }
 
 # wait_popup ID [timeout]: waits for a shown window of the program other than ID (a menu, a box), prints its id.

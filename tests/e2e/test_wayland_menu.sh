@@ -54,13 +54,25 @@ ended "$pid"
 
 # A double click on the system menu box closes the window: the second
 # click, once the menu is up, reaches the window under the menu's grab.
+# Two clicks are a double click within half a second of the menu's
+# opening; a loaded machine can take longer over the screenshots between
+# them, and such a try, whose second click only closed the menu, is made
+# again.  Clicks that came in time must have closed the window.
 forkopen 'D:\DOCS\LETTER.DOC' 2>"$E2E_TMP/forkopen.log" &
 pid=$!
 read -r x y w h < <(wait_toplevel "forkopen -- LETTER.DOC")
 wait_pixel $((x + w / 2)) $((y + 5)) 000080
-wl_click $((x + 8)) $((y + 8))
-wait_pixel $((x + w - 2)) $((y + h + 50)) $white 0.4
-wl_click $((x + 8)) $((y + 8))
+desk=$(pixel "$E2E_TMP/last.png" $((x + w - 2)) $((y + h + 50)))
+for try in 1 2 3; do
+  started=$(date +%s%3N)
+  wl_click $((x + 8)) $((y + 8))
+  wait_pixel $((x + w - 2)) $((y + h + 50)) $white 2
+  wl_click $((x + 8)) $((y + 8))
+  (($(date +%s%3N) - started < 450)) && break
+  wait_until -t 1 _e2e_ended "$pid" && break
+  ((try < 3)) || fail "three tries could not click twice within 450 ms"
+  wait_pixel $((x + w - 2)) $((y + h + 50)) "$desk"
+done
 ended "$pid"
 [[ ! -e "$E2E_TMP/alpha.args" && ! -e "$E2E_TMP/beta.args" ]] || fail "the double click started a program"
 echo "wayland menu: ok"
