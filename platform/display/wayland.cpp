@@ -147,9 +147,9 @@ WaylandBackend::~WaylandBackend() {
     if (cursorTheme_) cursorLib_->theme_destroy(cursorTheme_);
     outputs_.clear();
     // The connection goes next: only our side of each object is let go.
-    void *proxies[] = {outputsAsked_, cursorSurface_, keyboard_, pointer_, dataDevice_, dataManager_,
-                       viewporter_, activation_, decorations_, wmBase_, outputManager_,
-                       seat_, shm_, compositor_, registry_};
+    void *proxies[] = {outputsAsked_, cursorSurface_, keyboard_, pointer_, dataDevice_,
+                       dataManager_, viewporter_, activation_, decorations_, wmBase_,
+                       outputManager_, seat_, shm_, compositor_, registry_};
     for (void *p : proxies)
         if (p) wl_proxy_destroy((wl_proxy *)p);
     wl_display_disconnect(dpy_);

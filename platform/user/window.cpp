@@ -167,8 +167,9 @@ bool canPlace() { return !display::current() || display::current()->canPlace(); 
 // wait for the display to say its size.
 RECT keepOnScreen(RECT r) {
     int width = r.right - r.left, height = r.bottom - r.top;
-    int x = r.left <= 0 ? 0 : std::max(0, std::min<int>(r.left, GetSystemMetrics(SM_CXSCREEN) - width));
-    int y = r.top <= 0 ? 0 : std::max(0, std::min<int>(r.top, GetSystemMetrics(SM_CYSCREEN) - height));
+    int x = 0, y = 0;
+    if (r.left > 0) x = std::max(0, std::min<int>(r.left, GetSystemMetrics(SM_CXSCREEN) - width));
+    if (r.top > 0) y = std::max(0, std::min<int>(r.top, GetSystemMetrics(SM_CYSCREEN) - height));
     return {x, y, x + width, y + height};
 }
 
