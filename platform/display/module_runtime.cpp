@@ -1,0 +1,42 @@
+// What the Wayland module's code asks of the C++ runtime, met by the module
+// itself.  It is built without exceptions, so its containers' failures
+// (memory exhausted, a string beyond its largest size) end the program
+// with the reason here, where libstdc++'s own would raise an exception
+// that nothing in the module catches and that could not cross the C
+// boundary anyway.  Defined here, these keep the linker from taking in
+// libstdc++'s: with them came its exception machinery, unwinder and
+// demangler, some 90 KB that each start mapped and that nothing of a
+// start ran, and the pool it reserves for exceptions at load time.  What
+// remains of libstdc++ in the module is its red-black tree (std::map).
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <new>
+
+namespace {
+
+[[noreturn]] void fatal(const char *what) {
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+    abort();
+}
+
+}  // namespace
+
+void *operator new(size_t size) {
+    if (void *p = malloc(size ? size : 1)) return p;
+    fatal("out of memory");
+}
+
+void operator delete(void *p, size_t) noexcept { free(p); }
+
+namespace std {
+
+void __throw_bad_alloc() { fatal("out of memory"); }
+void __throw_bad_array_new_length() { fatal("out of memory: an array too long"); }
+void __throw_length_error(const char *what) { fatal(what); }
+void __throw_logic_error(const char *what) { fatal(what); }
+
+}  // namespace std
+
+extern "C" void __cxa_pure_virtual() { fatal("a pure virtual function was called"); }
