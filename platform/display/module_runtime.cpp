@@ -5,7 +5,7 @@
 // that nothing in the module catches and that could not cross the C
 // boundary anyway.  Defined here, these keep the linker from taking in
 // libstdc++'s: with them came its exception machinery, unwinder and
-// demangler, some 90 KB that each start mapped and that nothing of a
+// demangler, 85 KB of code that each start mapped and that nothing of a
 // start ran, and the pool it reserves for exceptions at load time.  What
 // remains of libstdc++ in the module is its red-black tree (std::map).
 #include <errno.h>
