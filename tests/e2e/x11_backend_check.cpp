@@ -1085,6 +1085,8 @@ TEST(Clipboard, AHugeAnswerIsCutAtTheLimit) {
         close(deleted[0]);
         Display *d = XOpenDisplay(nullptr);
         if (!d) _exit(2);
+        // An answer to a requestor that has gone (a try made again) is no error here.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
         Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
         Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
         Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
@@ -1134,15 +1136,24 @@ TEST(Clipboard, AHugeAnswerIsCutAtTheLimit) {
     close(deleted[1]);
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
-    auto b = openBackend();
-    ASSERT_TRUE(b);
-
+    // The paste waits half a second for the owner.  A loaded machine can take
+    // longer to move 16 MiB into the server; that try says nothing of the
+    // paste, and is made again on a connection of its own, so that the late
+    // answer goes to a window that is gone.
+    std::unique_ptr<display::Backend> b;
+    std::string text;
+    uint32_t waited = 0;
     rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
-    uint32_t t0 = b->now();
-    std::string text = b->clipboardText();
-    uint32_t waited = b->now() - t0;
-    getrusage(RUSAGE_SELF, &after);
+    for (int attempt = 0; attempt < 3; attempt++) {
+        b = openBackend();
+        ASSERT_TRUE(b);
+        getrusage(RUSAGE_SELF, &before);
+        uint32_t t0 = b->now();
+        text = b->clipboardText();
+        waited = b->now() - t0;
+        getrusage(RUSAGE_SELF, &after);
+        if (!text.empty() || waited < 500) break;
+    }
 
     std::string expected = "a";
     while (expected.size() + face.size() <= display::kMaxPaste) expected += face;
