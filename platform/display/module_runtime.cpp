@@ -9,6 +9,7 @@
 // start ran, and the pool it reserves for exceptions at load time.  What
 // remains of libstdc++ in the module is its red-black tree (std::map).
 #include <errno.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -28,7 +29,11 @@ void *operator new(size_t size) {
     fatal("out of memory");
 }
 
+void *operator new[](size_t size) { return operator new(size); }
+void operator delete(void *p) noexcept { free(p); }
 void operator delete(void *p, size_t) noexcept { free(p); }
+void operator delete[](void *p) noexcept { free(p); }
+void operator delete[](void *p, size_t) noexcept { free(p); }
 
 namespace std {
 
@@ -36,6 +41,16 @@ void __throw_bad_alloc() { fatal("out of memory"); }
 void __throw_bad_array_new_length() { fatal("out of memory: an array too long"); }
 void __throw_length_error(const char *what) { fatal(what); }
 void __throw_logic_error(const char *what) { fatal(what); }
+
+// An index out of its container's range, told in libstdc++'s own format.
+void __throw_out_of_range_fmt(const char *format, ...) {
+    char what[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(what, sizeof what, format, args);
+    va_end(args);
+    fatal(what);
+}
 
 }  // namespace std
 
