@@ -8,6 +8,9 @@
 // demangler, 85 KB of code that each start mapped and that nothing of a
 // start ran, and the pool it reserves for exceptions at load time.  What
 // remains of libstdc++ in the module is its red-black tree (std::map).
+// An unoptimised build (the sanitizers') calls a few entries more that the
+// optimiser inlines away, the array forms and the range error among them:
+// they are here too, so that every build takes the same of libstdc++.
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
