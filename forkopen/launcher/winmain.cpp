@@ -49,14 +49,16 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
     fixedFont = GetStockObject(SYSTEM_FIXED_FONT);
     instance = hInstance;
-    screenWidth = (WORD)GetSystemMetrics(SM_CXSCREEN);
-    screenHeight = (WORD)GetSystemMetrics(SM_CYSCREEN);
     keyProcThunk = MakeProcInstance(KEYPROC, instance);
 
     // The buttons are built while the window is created, and their labels
     // follow the options, so these come first.
     GetProfileString(SHORT_NAME, "DisplayPath", "no", displayPath, OPTION_SIZE);
     GetProfileString(SHORT_NAME, "DisplaySuffix", "no", displaySuffix, OPTION_SIZE);
+
+    // The screen after the profile: a display may still be learning it.
+    screenWidth = (WORD)GetSystemMetrics(SM_CXSCREEN);
+    screenHeight = (WORD)GetSystemMetrics(SM_CYSCREEN);
 
     window = CreateWindow(SHORT_NAME, SHORT_NAME, MAIN_WINDOW_STYLE,
                           (int16_t)(GetSystemMetrics(SM_CXSCREEN) - PLACEHOLDER_SIZE) / 2,

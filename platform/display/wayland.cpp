@@ -67,6 +67,10 @@ const zxdg_output_v1_listener kXdgOutput = {
     nullptr,
 };
 
+const wl_callback_listener kOutputsAnswered = {
+    [](void *data, wl_callback *, uint32_t) { ((WaylandBackend *)data)->outputsAnswered(); },
+};
+
 const xdg_wm_base_listener kWmBase = {
     [](void *, xdg_wm_base *base, uint32_t serial) { xdg_wm_base_pong(base, serial); },
 };
@@ -143,9 +147,9 @@ WaylandBackend::~WaylandBackend() {
     if (cursorTheme_) cursorLib_->theme_destroy(cursorTheme_);
     outputs_.clear();
     // The connection goes next: only our side of each object is let go.
-    void *proxies[] = {cursorSurface_, keyboard_, pointer_, dataDevice_, dataManager_,
-                       viewporter_, activation_, decorations_, wmBase_, outputManager_,
-                       seat_, shm_, compositor_, registry_};
+    void *proxies[] = {outputsAsked_, cursorSurface_, keyboard_, pointer_, dataDevice_,
+                       dataManager_, viewporter_, activation_, decorations_, wmBase_,
+                       outputManager_, seat_, shm_, compositor_, registry_};
     for (void *p : proxies)
         if (p) wl_proxy_destroy((wl_proxy *)p);
     wl_display_disconnect(dpy_);
@@ -196,9 +200,10 @@ void WaylandBackend::globalRemoved(uint32_t name) {
     if (seat_ && name == seatName_) dropSeat();
 }
 
-// Two round trips: one for the globals, one for what they say at once
-// (the output's size, scale and logical size, the seat's devices).
-// Nothing else is waited for before the first window.
+// One round trip, for the globals.  What they say at once (the outputs'
+// sizes and scales, the seat's devices) is asked for here and waited for
+// only when the DPI or the screen is first wanted: the compositor answers
+// while the program reads its profile.
 bool WaylandBackend::setUp(std::string &why) {
     registry_ = wl_display_get_registry(dpy_);
     wl_registry_add_listener(registry_, &kRegistry, this);
@@ -217,8 +222,9 @@ bool WaylandBackend::setUp(std::string &why) {
             o->xdg = zxdg_output_manager_v1_get_xdg_output(outputManager_, o->output);
             zxdg_output_v1_add_listener(o->xdg, &kXdgOutput, o.get());
         }
-    wl_display_roundtrip(dpy_);
-    chooseScale();
+    outputsAsked_ = wl_display_sync(dpy_);
+    wl_callback_add_listener(outputsAsked_, &kOutputsAnswered, this);
+    wl_display_flush(dpy_);
     // A launcher hands its token down in XDG_ACTIVATION_TOKEN; one that
     // knows only X's startup notification gives its id, which Wayland
     // compositors take as a token too.
@@ -228,6 +234,19 @@ bool WaylandBackend::setUp(std::string &why) {
         unsetenv(name);
     }
     return true;
+}
+
+void WaylandBackend::outputsAnswered() {
+    wl_callback_destroy(outputsAsked_);
+    outputsAsked_ = nullptr;
+}
+
+// A connection that fails on the way leaves the outputs it has heard of.
+void WaylandBackend::learnOutputs() {
+    if (scaleChosen_) return;
+    while (outputsAsked_ && wl_display_dispatch(dpy_) >= 0) {}
+    scaleChosen_ = true;
+    chooseScale();
 }
 
 // The DPI is fixed for the life of the process, so the scale is chosen
@@ -275,6 +294,7 @@ NativeWindow *WaylandBackend::bySurface(wl_surface *surface) {
 }
 
 NativeId WaylandBackend::create(int x, int y, int w, int h, const std::string &title) {
+    learnOutputs();
     NativeId id = next_++;
     NativeWindow &nw = windows_[id];
     nw.id = id;

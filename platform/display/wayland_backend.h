@@ -112,9 +112,18 @@ public:
     ~WaylandBackend() override;
     bool setUp(std::string &why);
 
-    int screenWidth() override { return screenW_; }
-    int screenHeight() override { return screenH_; }
-    int dpi() override { return 96 * scale120_ / 120; }
+    int screenWidth() override {
+        learnOutputs();
+        return screenW_;
+    }
+    int screenHeight() override {
+        learnOutputs();
+        return screenH_;
+    }
+    int dpi() override {
+        learnOutputs();
+        return 96 * scale120_ / 120;
+    }
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;
     void setRole(NativeId id, Role role, NativeId owner) override;
@@ -151,6 +160,7 @@ public:
     void global(wl_registry *registry, uint32_t name, const char *interface, uint32_t version);
     void globalRemoved(uint32_t name);
     void released(Buffer &b);
+    void outputsAnswered();
     void watchSeat();
     void watchClipboard();
     void seatCapabilities(uint32_t caps);
@@ -200,6 +210,7 @@ private:
     void finishSetUp();
     unsigned mods() const;
     void showCursor();
+    void learnOutputs();
     void chooseScale();
     int toPixels(wl_fixed_t v) const { return (int)(wl_fixed_to_double(v) * scale120_ / 120); }
     // Our pixels on the compositor's scale, rounded up so nothing is cut.
@@ -249,6 +260,8 @@ private:
     uint32_t keymapSize_ = 0;
     uint32_t mods_[4] = {};  // depressed, latched, locked, group
     bool listed_ = false;  // the first round trip listed the globals
+    wl_callback *outputsAsked_ = nullptr;  // until the outputs have said what they are
+    bool scaleChosen_ = false;
     bool setUpFinished_ = false;
     // The compositor said that it minimizes toplevels (xdg_wm_base 5); one
     // that does not say may ignore the request, and nothing restores.

@@ -28,6 +28,11 @@ constexpr int kFallbackAscent = 11, kFallbackDescent = 3, kFallbackWidth = 7;
 
 int currentDpi = kBaseDpi;
 unsigned generation = 1;  // bumped by setDpi; a face loaded under another is stale
+int (*dpiSource)() = nullptr;  // asked once, at the first use of a face
+
+void takeDpi() {
+    if (dpiSource) Font::setDpi(dpiSource());
+}
 
 int scaled(int pixelsAt96) { return freetype::scaled(pixelsAt96, currentDpi); }
 
@@ -96,6 +101,7 @@ private:
     };
 
     void load() {
+        takeDpi();
         if (loaded_ == generation) return;
         loaded_ = generation;
         rasterizer_.close();
@@ -252,10 +258,16 @@ bool Font::builtIn(Face face) {
 }
 
 void Font::setDpi(int dpi) {
+    dpiSource = nullptr;
     currentDpi = dpi > 0 ? dpi : kBaseDpi;
     generation++;
 }
 
-int Font::dpi() { return currentDpi; }
+void Font::setDpiSource(int (*source)()) { dpiSource = source; }
+
+int Font::dpi() {
+    takeDpi();
+    return currentDpi;
+}
 
 }  // namespace gdi

@@ -25,12 +25,16 @@ struct Metrics {
 
 class Font {
 public:
-    // The face at the size the display's DPI gives (set by setDpi before the
-    // first use).  Loaded on first use, never on start-up's path otherwise.
+    // The face at the size the display's DPI gives (set by setDpi or
+    // setDpiSource before the first use).  Loaded on first use, never on
+    // start-up's path otherwise.
     static Font &get(Face face);
     // Setting the DPI drops what the faces have loaded: the next use loads
     // them again at the new size (and looks up the font directory afresh).
     static void setDpi(int dpi);
+    // The DPI asked of source at the first use of a face, not before: a
+    // display may still be learning it while the program starts.
+    static void setDpiSource(int (*source)());
     static int dpi();
     // Whether the face at the current DPI is the built-in raster copy, which
     // needs no font file and no FreeType.

@@ -35,8 +35,8 @@ const kernel::HandOff kHandOff = {beginHandOff, failedHandOff};
 }  // namespace
 
 HINSTANCE start(std::unique_ptr<display::Backend> backend, const RESOURCEDIR &directory) {
-    gdi::Font::setDpi(backend->dpi());
     display::install(std::move(backend));
+    gdi::Font::setDpiSource([] { return display::current() ? display::current()->dpi() : 0; });
     kernel::installHandOff(&kHandOff);
     resources::install(directory);
     user::defaultProc = DefWindowProc;

@@ -161,11 +161,15 @@ bool canPlace() { return !display::current() || display::current()->canPlace(); 
 
 // As on the platform, a top-level window is put where the whole of it is on
 // the screen; one larger than the screen keeps its top-left corner on it,
-// so that its caption can always be reached and the window moved.
+// so that its caption can always be reached and the window moved.  A side
+// at or before the origin goes to it whatever the screen, which is not
+// asked then: a window made at the start (the desktop sync's) does not
+// wait for the display to say its size.
 RECT keepOnScreen(RECT r) {
     int width = r.right - r.left, height = r.bottom - r.top;
-    int x = std::max(0, std::min<int>(r.left, GetSystemMetrics(SM_CXSCREEN) - width));
-    int y = std::max(0, std::min<int>(r.top, GetSystemMetrics(SM_CYSCREEN) - height));
+    int x = 0, y = 0;
+    if (r.left > 0) x = std::max(0, std::min<int>(r.left, GetSystemMetrics(SM_CXSCREEN) - width));
+    if (r.top > 0) y = std::max(0, std::min<int>(r.top, GetSystemMetrics(SM_CYSCREEN) - height));
     return {x, y, x + width, y + height};
 }
 
@@ -469,13 +473,14 @@ HWND GetParent(HWND hwnd) {
 }
 
 int GetSystemMetrics(int index) {
-    const look::Metrics &m = look::metrics();
     display::Backend *b = display::current();
-    switch (index) {
     // One monitor, not the whole of a screen that spans several: what is
-    // centred on it is centred before the user's eyes.
-    case SM_CXSCREEN: return b ? display::screen().w : 640;
-    case SM_CYSCREEN: return b ? display::screen().h : 480;
+    // centred on it is centred before the user's eyes.  The screen needs
+    // no font.
+    if (index == SM_CXSCREEN) return b ? display::screen().w : 640;
+    if (index == SM_CYSCREEN) return b ? display::screen().h : 480;
+    const look::Metrics &m = look::metrics();
+    switch (index) {
     case SM_CXVSCROLL: return m.scrollWidth;
     case SM_CYHSCROLL: return m.scrollWidth;
     case SM_CYCAPTION: return m.caption + m.border;

@@ -66,6 +66,36 @@ TEST_F(FontTest, SystemFontIsSevenBySixteenAt96Dpi) {
     EXPECT_EQ(measure(Face::Fixed, "iiii"), measure(Face::Fixed, "WWWW"));
 }
 
+// The display's DPI is asked at the first use of a face, once, and not
+// before: a display may still be learning it at the start.
+int asked = 0;
+int dpiOf192() {
+    asked++;
+    return 192;
+}
+
+TEST_F(FontTest, DpiSourceIsAskedAtTheFirstUseOnly) {
+    Font::setDpi(192);
+    gdi::Metrics at192 = Font::get(Face::System).metrics();
+    Font::setDpi(96);
+    Font::get(Face::System).metrics();
+    asked = 0;
+    Font::setDpiSource(dpiOf192);
+    EXPECT_EQ(asked, 0);
+    const gdi::Metrics &m = Font::get(Face::System).metrics();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m.height, at192.height);
+    EXPECT_EQ(m.aveCharWidth, at192.aveCharWidth);
+    EXPECT_EQ(Font::dpi(), 192);
+    Font::get(Face::Fixed).metrics();
+    EXPECT_EQ(asked, 1);
+    // A DPI set outright stands over a source not yet asked.
+    Font::setDpiSource(dpiOf192);
+    Font::setDpi(96);
+    EXPECT_EQ(Font::get(Face::System).metrics().aveCharWidth, 7);
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(FontTest, MetricsScaleWithTheDpi) {
     Font::setDpi(96);
     gdi::Metrics at96 = Font::get(Face::System).metrics();
