@@ -22,7 +22,11 @@
 #     nothing of USER (its symbols, by nm);
 #   - the Wayland module shows only its C entry and needs no shared C++
 #     runtime, in every build (the sanitizers' too): nothing of C++ is
-#     shared across its boundary.
+#     shared across its boundary;
+#   - the module holds none of libstdc++'s exceptions, unwinder or
+#     demangler: built without exceptions, it meets the runtime's few
+#     entries it calls itself (module_runtime.cpp), and an entry it came to
+#     need beyond them would take all of that in again, unseen.
 #
 # scripts/check_dependencies.sh [BUILD_DIR]   (build/ unless given)
 set -euo pipefail
@@ -127,5 +131,8 @@ module=$build/forkopen-wayland.so
 report "the Wayland module exports only forkopen_open_wayland and needs no shared C++ runtime" \
   "$(nm -D --defined-only "$module" | awk '{ print $NF }' | grep -vx forkopen_open_wayland || true
      readelf -d "$module" | grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)' || true)"
+report "the Wayland module holds no exception runtime, unwinder or demangler of its own" \
+  "$(nm --defined-only "$module" | awk '{ print $NF }' |
+     grep -E '^(__gxx_personality_v0|__cxa_throw|__cxa_demangle|_Unwind_RaiseException|_Unwind_Find_FDE)$' || true)"
 
 exit $broken
