@@ -128,6 +128,9 @@ mkdir -p "$tmp/raw"
 take_turns() {
   local turn
   for ((turn = 0; turn < turns; turn++)); do
+    # Each run's figures follow the number of its turn, so that a turn's
+    # runs can be set side by side even where one of them failed.
+    echo "turn $turn" | tee -a "$tmp/raw/floor$1" "$tmp/raw/forkopen$1" >>"$tmp/raw/base$1"
     "$watch" paint -n "$per_turn" -w "$warm" -a "$tmp/raw/floor$1" -- "$build/bench_floor" \
       >/dev/null 2>>"$tmp/watch.log" || true
     ((have_forkopen)) || continue
@@ -382,6 +385,21 @@ fi
 ms() { has "$1" "$2" && printf '%.2f (%.2f–%.2f)' "$(get "$1" "$2")" "$(get "$1" "$2" 3)" "$(get "$1" "$2" 4)" || printf 'not measured'; }
 mb() { has "$1" vmhwm_kb && calc "$(get "$1" vmhwm_kb) / 1024" 1 || printf 'not measured'; }
 x() { has "$1" "$3" && has "$2" "$3" && printf '%s×' "$(calc "$(get "$1" "$3") / $(get "$2" "$3")")" || printf '–'; }
+# by_turn LABEL FLOOR NAME: the median over the turns of each turn's ratio
+# of LABEL's figure to FLOOR's, from the turns both ran in.
+by_turn() {
+  awk -v name="$3" '
+    $1 == "turn" { turn = $2; next }
+    $1 == name && FILENAME == ARGV[1] { a[turn] = $2 }
+    $1 == name && FILENAME == ARGV[2] { b[turn] = $2 }
+    END {
+      n = 0
+      for (t in a) if ((t in b) && b[t] > 0) r[++n] = a[t] / b[t]
+      if (!n) { printf "–"; exit }
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && r[j - 1] > r[j]; j--) { v = r[j]; r[j] = r[j - 1]; r[j - 1] = v }
+      printf "%.2f×", n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
+    }' "$tmp/raw/$1" "$tmp/raw/$2" 2>/dev/null || printf '–'
+}
 
 cpu=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 mem=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -406,14 +424,17 @@ fo_note=""
   echo "resources loaded (\`xrdb -merge\` of a typical set with \`Xft.dpi\`); \"under openbox\":"
   echo "the same, under openbox.${base:+ \"Before\": $base, in the same turns.}"
   echo
-  echo "| program | first paint, ms | × floor | settled, ms | × floor | peak RSS, MB | × floor |"
-  echo "|---|---|---|---|---|---|---|"
+  echo "\"By turn\": the median of each turn's ratio of the program's first paint to the floor's"
+  echo "in the same turn."
+  echo
+  echo "| program | first paint, ms | × floor | × floor, by turn | settled, ms | × floor | peak RSS, MB | × floor |"
+  echo "|---|---|---|---|---|---|---|---|"
   for suffix in "" _xrdb _wm; do
     case $suffix in _xrdb) how=", with resources" ;; _wm) how=", under openbox" ;; *) how="" ;; esac
     for p in floor forkopen ${base:+base}; do
       has "$p$suffix" first_paint_ms || continue
       name=$p; [[ $p == base ]] && name="forkopen before"
-      echo "| $name$how | $(ms $p$suffix first_paint_ms) | $(x $p$suffix floor$suffix first_paint_ms) | $(ms $p$suffix settled_ms) | $(x $p$suffix floor$suffix settled_ms) | $(mb $p$suffix) | $(x $p$suffix floor$suffix vmhwm_kb) |"
+      echo "| $name$how | $(ms $p$suffix first_paint_ms) | $(x $p$suffix floor$suffix first_paint_ms) | $(by_turn $p$suffix floor$suffix first_paint_ms) | $(ms $p$suffix settled_ms) | $(x $p$suffix floor$suffix settled_ms) | $(mb $p$suffix) | $(x $p$suffix floor$suffix vmhwm_kb) |"
     done
   done
   echo

@@ -224,7 +224,7 @@ void Headless::setTitle(NativeId id, const std::string &title) {
 }
 
 void Headless::setIcon(NativeId id, int, int, const uint32_t *) {
-    if (auto it = windows_.find(id); it != windows_.end()) it->second.hasIcon = true;
+    if (auto it = windows_.find(id); it != windows_.end()) it->second.presentsBeforeIcon = it->second.presents;
 }
 
 void Headless::setCursor(NativeId id, Cursor cursor) {

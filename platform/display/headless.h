@@ -23,7 +23,7 @@ public:
         std::vector<uint32_t> pixels;  // what was presented, w × h
         int presents = 0;
         Cursor cursor = Cursor::Arrow;
-        bool hasIcon = false;
+        int presentsBeforeIcon = -1;   // how many pictures went before the icon; -1: no icon
         Role role = Role::Normal;
         NativeId owner = 0;
     };

@@ -59,6 +59,7 @@ struct Window {
 
     // Top-level windows only.
     display::NativeId native = 0;
+    bool iconOwed = false;         // the class's icon, given once the window is on the screen
     gdi::Surface surface;
     gdi::Box dirty;                // surface coordinates, to present
     HMENU systemMenu = 0;          // its own copy, made by GetSystemMenu
@@ -126,6 +127,7 @@ HWND nextToPaint();             // pre-order, parents before children
 void paintFrame(Window &w);     // draws the non-client area now
 void presentAll();
 void ensureNative(Window &w);
+void giveOwedIcon(Window &w);   // the class's icon, if ensureNative left it owed
 void giveIcon(display::NativeId native, HICON icon);  // the window manager's icon
 
 // What the display can do with top-level windows (window.cpp): bring one

@@ -112,12 +112,21 @@ void ensureNative(Window &w) {
     w.native = display::current()->create(screen.x + w.rect.left, screen.y + w.rect.top,
                                           w.rect.right - w.rect.left,
                                           w.rect.bottom - w.rect.top, w.text);
-    if (w.cls && w.cls->wc.hIcon) giveIcon(w.native, w.cls->wc.hIcon);
+    // Only a window manager's task list shows the icon, which takes a
+    // change of it at any time: it is made once the window is on the
+    // screen, after the first picture or as an icon.
+    w.iconOwed = w.cls && w.cls->wc.hIcon;
     Window *owner = find(w.owner);
     if (w.cls && w.cls->name == kMenuClass)
         display::current()->setRole(w.native, display::Role::Menu, 0);
     else if (owner && owner->native)
         display::current()->setRole(w.native, display::Role::Owned, owner->native);
+}
+
+void giveOwedIcon(Window &w) {
+    if (!w.iconOwed) return;
+    w.iconOwed = false;
+    if (w.cls) giveIcon(w.native, w.cls->wc.hIcon);
 }
 
 bool presentedOnce() { return core().presented; }
@@ -133,6 +142,7 @@ void presentAll() {
         b->present(w->native, {w->surface.pixels.data(), w->surface.width, w->surface.height},
                    {d.left, d.top, d.width(), d.height()});
         core().presented = true;
+        giveOwedIcon(*w);
     }
 }
 

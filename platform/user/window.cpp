@@ -44,6 +44,7 @@ void showTopLevel(HWND hwnd, int show) {
             display::current()->iconify(w->native);
         else
             display::current()->map(w->native, true);
+        giveOwedIcon(*w);
         deactivate(hwnd);
         return;
     }

@@ -91,6 +91,19 @@ TEST(ButtonMenu, TypicalRunLaunchesWriteByItsLetter) {
     EXPECT_EQ(Scenario::launches(), (std::vector<std::string>{s.dir + "/bin/write D:\\DOCS\\LETTER.DOC"}));
 }
 
+// The window manager's icon is of no use before the window is seen, and
+// making it costs the start: it goes once the first picture has.
+TEST(ButtonMenu, TheIconComesAfterTheFirstPicture) {
+    Scenario s(kTypical);
+    s.then([&] {
+        const display::Headless::Window *n = s.presented(Scenario::mainWindow());
+        ASSERT_TRUE(n);
+        EXPECT_GE(n->presentsBeforeIcon, 1);
+        s.key(VK_F4, display::ModAlt);
+    });
+    EXPECT_EQ(s.run("LETTER.DOC"), 0);
+}
+
 // The program's state is process-wide, so each way runs as a test of its
 // own (ctest gives each a process).
 struct CloseWay {
