@@ -9,6 +9,11 @@
 set -euo pipefail
 source="${FORKOPEN_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}"
 build="${FORKOPEN_BUILD:-$source/build}"
+# The orders are gathered from a build of the default type (RelWithDebInfo, as the package and
+# the bench build); another optimisation inlines other functions, so its names say nothing of
+# whether the files are stale.
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+[[ -z $type || $type == RelWithDebInfo ]] || { echo "SKIP: the orders are gathered from a RelWithDebInfo build, this one is $type"; exit 77; }
 command -v valgrind >/dev/null || { echo "SKIP: valgrind is not installed"; exit 77; }
 command -v sway >/dev/null && command -v wtype >/dev/null || { echo "SKIP: sway or wtype is not installed"; exit 77; }
 fresh=$(mktemp -d)
