@@ -557,6 +557,17 @@ KeyCode spareKeycode() {
     return 0;
 }
 
+// Gives the spare keycode the symbol (NoSymbol gives it back), and with one taps it.
+void mapSpare(KeyCode spare, KeySym sym) {
+    XChangeKeyboardMapping(xdpy, spare, 1, &sym, 1);
+    XSync(xdpy, False);
+}
+void tapAs(KeyCode spare, KeySym sym) {
+    mapSpare(spare, sym);
+    XTestFakeKeyEvent(xdpy, spare, True, 0);
+    XTestFakeKeyEvent(xdpy, spare, False, 0);
+}
+
 // Keys of other layouts: a spare keycode is given a keysym for a while.
 TEST(Input, KeysOfOtherLayoutsTypeUtf8) {
     Shown s;
@@ -566,19 +577,13 @@ TEST(Input, KeysOfOtherLayoutsTypeUtf8) {
     const std::pair<KeySym, const char *> cases[] = {
         {XK_eacute, "\xC3\xA9"}, {XK_Cyrillic_a, "\xD0\xB0"}, {0x10020AC /* euro sign */, "\xE2\x82\xAC"}};
     for (auto [sym, text] : cases) {
-        KeySym mapping = sym;
-        XChangeKeyboardMapping(xdpy, spare, 1, &mapping, 1);
-        XSync(xdpy, False);
-        XTestFakeKeyEvent(xdpy, spare, True, 0);
-        XTestFakeKeyEvent(xdpy, spare, False, 0);
+        tapAs(spare, sym);
         syncInput();
         auto got = collect(*s.backend, [](const Event &e) { return e.kind == K::KeyUp; });
         EXPECT_EQ(lines(got), (std::vector<std::string>{std::string("down 0x00 '") + text + "'", "up 0x00"}))
             << XKeysymToString(sym);
     }
-    KeySym none = NoSymbol;
-    XChangeKeyboardMapping(xdpy, spare, 1, &none, 1);
-    XSync(xdpy, False);
+    mapSpare(spare, NoSymbol);
 }
 
 // Caps Lock types letters in capitals, and leaves the other keys alone.
@@ -612,11 +617,7 @@ TEST(Input, DeadAndComposeKeysTypeOneCharacter) {
     for (const auto &c : cases) {
         Shown s;
         ASSERT_TRUE(s.backend);
-        KeySym mapping = c.lead;
-        XChangeKeyboardMapping(xdpy, spare, 1, &mapping, 1);
-        XSync(xdpy, False);
-        XTestFakeKeyEvent(xdpy, spare, True, 0);
-        XTestFakeKeyEvent(xdpy, spare, False, 0);
+        tapAs(spare, c.lead);
         for (KeySym k : c.rest) chord({k});
         std::vector<std::string> typed;
         for (const std::string &line : settle(*s.backend, s.id))
@@ -625,9 +626,7 @@ TEST(Input, DeadAndComposeKeysTypeOneCharacter) {
         const char *expected = c.lead == XK_dead_diaeresis ? "down 0x00 '\xC3\xBC'" : "down 0x00 '\xC3\xA9'";
         EXPECT_EQ(typed, std::vector<std::string>{expected}) << XKeysymToString(c.lead);
     }
-    KeySym none = NoSymbol;
-    XChangeKeyboardMapping(xdpy, spare, 1, &none, 1);
-    XSync(xdpy, False);
+    mapSpare(spare, NoSymbol);
 }
 
 // A key held down repeats as presses alone, with one release at the end:
