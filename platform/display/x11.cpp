@@ -223,6 +223,7 @@ void X11Backend::destroy(NativeId id) {
     NativeWindow *w = find(id);
     if (!w) return;
     justShown_ = 0;
+    forgetMap(*w);
     if (w->ic) XDestroyIC(w->ic);
     if (w->image) {
         w->image->data = nullptr;
@@ -234,6 +235,10 @@ void X11Backend::destroy(NativeId id) {
     XFlush(dpy_);
 }
 
+// The map goes out without waiting for the server: the window's first
+// picture follows it at once, with no round trip between.  What needs the
+// window on the screen (the focus, the end of the launcher's notice) is
+// done when its MapNotify comes (shown).
 void X11Backend::map(NativeId id, bool iconic) {
     NativeWindow *w = find(id);
     if (!w) return;
@@ -241,6 +246,8 @@ void X11Backend::map(NativeId id, bool iconic) {
     if (iconic) {
         setWmHints(w->xid, IconicState);
         w->iconic = true;
+        w->mapAsked = false;
+        if (focusOnMap_ == w->xid) focusOnMap_ = 0;
         // With no window manager to show an icon, an iconic window stays
         // off the screen until it is restored.
         if (windowManagerRuns()) XMapWindow(dpy_, w->xid);
@@ -255,16 +262,37 @@ void X11Backend::map(NativeId id, bool iconic) {
     if (wasIconic && w->mapped && windowManagerRuns()) askToActivate(w->xid);
     if (!w->mapped) {
         XMapWindow(dpy_, w->xid);
-        XEvent ev;
-        if (waitFor(w->xid, MapNotify, ev, now() + 300)) w->mapped = true;
+        w->mapAsked = true;
     }
-    // There may be no window manager to give the focus: take it.
+    // There may be no window manager to give the focus: take it, now or
+    // once the window can have it.
     if (w->mapped) takeFocus(w->xid);
+    else focusOnMap_ = w->xid;
     XRaiseWindow(dpy_, w->xid);
     XFlush(dpy_);
-    justShown_ = w->mapped ? w->xid : 0;
+    justShown_ = w->xid;
     // We are on the screen: the launcher's busy pointer may go.
     if (w->mapped) endStartup();
+}
+
+// The window the server has just mapped: the focus that was asked for it
+// meanwhile, and the end of the launcher's notice for a window that map()
+// showed.
+void X11Backend::shown(NativeWindow &w) {
+    bool asked = w.mapAsked;
+    w.mapAsked = false;
+    if (focusOnMap_ == w.xid) {
+        takeFocus(w.xid);
+        XFlush(dpy_);
+    }
+    if (asked) endStartup();
+}
+
+// The window leaves the screen, or will: a focus kept for its map is
+// not wanted any more.
+void X11Backend::forgetMap(NativeWindow &w) {
+    w.mapAsked = false;
+    if (focusOnMap_ == w.xid) focusOnMap_ = 0;
 }
 
 // A FocusIn the server made before our latest focus request took effect
@@ -274,6 +302,7 @@ void X11Backend::map(NativeId id, bool iconic) {
 // request's number is kept, and the FocusIn events that came before it
 // (queued, or still in Xlib's queue) are let go.
 void X11Backend::takeFocus(Window xid) {
+    focusOnMap_ = 0;  // the latest request wins
     focusRequest_ = NextRequest(dpy_);
     XSetInputFocus(dpy_, xid, RevertToParent, CurrentTime);
     events_.removeIf([](const Event &e) { return e.kind == kFocusIn; });
@@ -298,7 +327,9 @@ void X11Backend::unmap(NativeId id) {
     NativeWindow *w = find(id);
     if (!w) return;
     justShown_ = 0;
-    if (w->mapped) w->ownUnmaps++;
+    // A map not yet answered is done on the server before this unmap.
+    if (w->mapped || w->mapAsked) w->ownUnmaps++;
+    forgetMap(*w);
     // Withdrawing tells a window manager to forget the window, icon too.
     XWithdrawWindow(dpy_, w->xid, screen_);
     XFlush(dpy_);
@@ -309,9 +340,11 @@ void X11Backend::iconify(NativeId id) {
     if (!w) return;
     justShown_ = 0;
     w->iconic = true;
+    bool onScreen = w->mapped || w->mapAsked;
+    forgetMap(*w);
     if (windowManagerRuns()) {
         XIconifyWindow(dpy_, w->xid, screen_);
-    } else if (w->mapped) {
+    } else if (onScreen) {
         // Nobody would show an icon: the window leaves the screen, as it
         // would under a window manager.
         w->ownUnmaps++;
@@ -330,12 +363,18 @@ void X11Backend::raise(NativeId id) {
 
 void X11Backend::focus(NativeId id) {
     NativeWindow *w = find(id);
-    if (!w || !w->mapped) return;
+    if (!w) return;
     if (w->xid == justShown_) {
         justShown_ = 0;
         return;
     }
     justShown_ = 0;
+    // X refuses the focus to a window not yet viewable: it is taken at its
+    // MapNotify, unless something else is focused before.
+    if (!w->mapped) {
+        if (w->mapAsked) focusOnMap_ = w->xid;
+        return;
+    }
     takeFocus(w->xid);
     XFlush(dpy_);
 }
@@ -456,6 +495,13 @@ void X11Backend::present(NativeId id, const Pixels &p, const Rect &dirty) {
     if (r.x + r.w > p.width) r.w = p.width - r.x;
     if (r.y + r.h > p.height) r.h = p.height - r.y;
     if (r.w <= 0 || r.h <= 0) return;
+    // A present that covers the one before stands for it (drawnOver).
+    const Rect &c = w->covered;
+    if (!w->coveredFrom ||
+        (r.x <= c.x && r.y <= c.y && r.x + r.w >= c.x + c.w && r.y + r.h >= c.y + c.h)) {
+        w->coveredFrom = NextRequest(dpy_);
+        w->covered = r;
+    }
     if (!directPixels_) {
         putConverted(*w, p, r);
     } else {

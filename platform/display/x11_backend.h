@@ -41,11 +41,16 @@ struct NativeWindow {
     Window xid = 0;
     int x = 0, y = 0, w = 0, h = 0;
     bool mapped = false;   // as the server last said
+    bool mapAsked = false;  // map() sent MapWindow; its MapNotify has not come
     bool iconic = false;   // as last told to the layer, or asked by it
     int ownUnmaps = 0;     // UnmapNotify events our own unmapping will bring
     XIC ic = nullptr;
     XImage *image = nullptr;  // wraps the layer's pixels while they go out
     bool presented = false;           // since its first paint
+    // The pixels of the present that drew `covered`, sent from this
+    // request on (an Expose older than it needs no repaint there).
+    unsigned long coveredFrom = 0;
+    Rect covered{};
     bool stateUnread = false;         // WM_STATE changed before the first paint
     std::vector<unsigned long> icon;  // _NET_WM_ICON's data until it goes out
 };
@@ -99,6 +104,9 @@ private:
     void setWmHints(Window xid, int state);
     void askToActivate(Window xid);
     void takeFocus(Window xid);
+    void shown(NativeWindow &w);
+    void forgetMap(NativeWindow &w);
+    bool drawnOver(const NativeWindow &w, const XExposeEvent &e) const;
     bool staleFocus(const XFocusChangeEvent &f) const;
     void putConverted(NativeWindow &w, const Pixels &p, const Rect &r);
     // True when the wake file (with wake) has input.
@@ -131,9 +139,10 @@ private:
     bool setUpFinished_ = false;
     int wakeFd_ = -1;
     unsigned long focusRequest_ = 0;  // the number of our latest XSetInputFocus
-    // The window map() has just raised and given the focus, until anything
-    // else happens: the layer's activation that follows asks for both
-    // again, and need not be sent twice.
+    Window focusOnMap_ = 0;  // to be focused at its MapNotify: asked before it was viewable
+    // The window map() has just raised and given the focus (or will at its
+    // MapNotify), until anything else happens: the layer's activation that
+    // follows asks for both again, and need not be sent twice.
     Window justShown_ = 0;
     void finishSetUp();
     void takeKeyboardExtension();

@@ -132,7 +132,7 @@ void X11Backend::translate(XEvent &xev) {
         break;
     case Expose:
         // The layer presents the whole window again, so one is enough.
-        if (!events_.has(kExpose, id)) events_.push(kExpose, id);
+        if (!drawnOver(*w, xev.xexpose) && !events_.has(kExpose, id)) events_.push(kExpose, id);
         break;
     case FocusIn:
     case FocusOut: {
@@ -164,6 +164,7 @@ void X11Backend::translate(XEvent &xev) {
     case MapNotify:
         w->mapped = true;
         setIconic(*w, false);
+        shown(*w);
         break;
     case UnmapNotify:
         w->mapped = false;
@@ -186,6 +187,22 @@ void X11Backend::translate(XEvent &xev) {
     case ConfigureNotify: translateConfigure(*w, xev.xconfigure); break;
     default: break;
     }
+}
+
+// The first picture goes out right behind the map, and without a window
+// manager the map's own Expose comes after it: the picture is already
+// there.  An event's serial is the number of the last of our requests the
+// server had processed when it made the event, so an Expose older than the
+// present's first request was made before any of its pixels went to the
+// window, and they all went after it to what the Expose exposed.  Were the
+// window hidden or covered again meanwhile, showing it again makes a new
+// Expose, newer than the present.  (Under a window manager the map waits
+// for it, the picture sent before is lost, and the Expose of the real map
+// is newer.)
+bool X11Backend::drawnOver(const NativeWindow &w, const XExposeEvent &e) const {
+    const Rect &c = w.covered;
+    return w.coveredFrom && e.serial < w.coveredFrom && e.x >= c.x && e.y >= c.y &&
+           e.x + e.width <= c.x + c.w && e.y + e.height <= c.y + c.h;
 }
 
 // A press, release or motion of the pointer, as the core protocol and

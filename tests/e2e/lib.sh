@@ -107,17 +107,31 @@ start_xvfb() {
   fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
 }
 
-# start_openbox: starts openbox on $DISPLAY and returns once it manages the screen (it has
-# put up its _NET_SUPPORTING_WM_CHECK window); fails if openbox ends first.
+# start_openbox: starts openbox on $DISPLAY and returns once it manages windows; fails if
+# openbox ends first.  Its _NET_SUPPORTING_WM_CHECK window is up before it has finished
+# starting, and a window mapped in between waits in its queue, unmanaged, until some later
+# event wakes it: so a probe window is mapped, the root's properties touched until openbox
+# has taken the probe (given it WM_STATE), and the probe closed.
 _e2e_managed() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
   kill -0 "$1" 2>/dev/null || fail "openbox ended: $(cat "$E2E_TMP/openbox.log")"
   return 1
 }
+_e2e_probe_taken() {
+  xprop -root -f _E2E_WAKE 32c -set _E2E_WAKE 1 2>/dev/null
+  xprop -name e2e-openbox-probe WM_STATE 2>/dev/null | grep -q 'window state'
+}
 start_openbox() {
   openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  local openbox=$!
   # A loaded machine may take a while to start it.
-  wait_until -t 30 _e2e_managed $! || fail "openbox did not start in 30 s"
+  wait_until -t 30 _e2e_managed $openbox || fail "openbox did not start in 30 s"
+  xmessage -title e2e-openbox-probe probe >/dev/null 2>&1 &
+  local probe=$!
+  wait_until -t 30 _e2e_probe_taken || fail "openbox took no window in 30 s"
+  kill "$probe" 2>/dev/null || true
+  wait "$probe" 2>/dev/null || true
+  xprop -root -remove _E2E_WAKE 2>/dev/null || true
 }
 
 # wait_window NAME [timeout]: waits for a shown window whose whole title is NAME (a regex),

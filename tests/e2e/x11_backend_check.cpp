@@ -142,15 +142,27 @@ void sendClose(NativeId id) {
 // request sent now comes after all of it, so the events before it are all.
 // The backend's requests must be done first, and the server takes two
 // connections in no set order: asking for the clipboard (nobody's, here)
-// is a round trip on the backend's connection.
-std::vector<std::string> settle(display::Backend &b, NativeId id) {
-    EXPECT_EQ(b.clipboardText(), "");
-    sendClose(id);
-    auto got = collect(b, [](const Event &e) { return e.kind == K::CloseRequest; });
-    EXPECT_FALSE(got.empty() || got.back().kind != K::CloseRequest) << "no close request came";
-    if (!got.empty()) got.pop_back();
-    return lines(got);
+// is a round trip on the backend's connection.  What the backend sends on
+// reading those events (the focus at a window's MapNotify) has its own
+// answer, which a second round takes.
+std::vector<Event> settledEvents(display::Backend &b, NativeId id) {
+    std::vector<Event> got;
+    for (int round = 0; round < 2; round++) {
+        EXPECT_EQ(b.clipboardText(), "");
+        sendClose(id);
+        auto more = collect(b, [](const Event &e) { return e.kind == K::CloseRequest; });
+        EXPECT_FALSE(more.empty() || more.back().kind != K::CloseRequest) << "no close request came";
+        if (!more.empty()) more.pop_back();
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    return got;
 }
+
+std::vector<std::string> settle(display::Backend &b, NativeId id) { return lines(settledEvents(b, id)); }
+
+// The server has done what the backend asked so far (a round trip on its
+// connection), before the check looks or acts from its own.
+void done(display::Backend &b) { EXPECT_EQ(b.clipboardText(), ""); }
 
 // XTest input is processed in the server's next turn: two round trips
 // make sure it has gone out to the backend.
@@ -422,6 +434,7 @@ TEST(Window, EndsTheLaunchersStartupNotification) {
         // A second window of the program starts no second message.
         NativeId other = s.backend->create(10, 10, 50, 50, "Other");
         s.backend->map(other, false);
+        done(*s.backend);
         EXPECT_EQ(bytes(other, atom("_NET_STARTUP_ID")), "");
         EXPECT_EQ(longs(other, atom("_NET_WM_PID")), std::vector<long>{(long)getpid()});
     }
@@ -791,9 +804,14 @@ TEST(Window, RaiseAndFocusAfterAnotherWindowsMapStillHappen) {
         return (NativeId)top;
     };
     // The backend's requests reach the server on a connection of their
-    // own: the state is waited for.
+    // own: the state is waited for, with the backend reading its events
+    // (the focus of a window not yet mapped is taken at its MapNotify).
     auto shows = [&](NativeId on) {
-        for (int i = 0; i < 200 && !(focused() == (Window)on && topmost() == on); i++) usleep(5000);
+        Event e;
+        for (int i = 0; i < 200 && !(focused() == (Window)on && topmost() == on); i++) {
+            while (b->nextEvent(e, 0)) {}
+            usleep(5000);
+        }
         return focused() == (Window)on && topmost() == on;
     };
     b->map(first, false);
@@ -852,11 +870,8 @@ TEST(Window, AFocusInOlderThanTheLatestFocusRequestIsLetGo) {
     NativeId second = b->create(100, 120, 200, 100, "Second");
     b->map(first, false);
     b->map(second, false);
-    EXPECT_EQ(b->clipboardText(), "");
-    sendClose(second);
-    auto got = collect(*b, [&](const Event &e) { return e.kind == K::CloseRequest; });
     std::vector<std::string> focusIns;
-    for (const Event &e : got)
+    for (const Event &e : settledEvents(*b, second))
         if (e.kind == kFocusIn) focusIns.push_back(e.window == first ? "first" : "second");
     EXPECT_EQ(focusIns, std::vector<std::string>{"second"});
     EXPECT_EQ(focused(), (Window)second);
@@ -935,6 +950,7 @@ TEST(Window, AStateBeforeTheFirstPictureIsReadAfterIt) {
     };
     NativeId id = b->create(10, 10, 60, 40, "State");
     b->map(id, false);
+    done(*b);
     setState(id, IconicState);
     EXPECT_EQ(settle(*b, id), (std::vector<std::string>{"expose", "focus in"}));
     std::vector<uint32_t> pixels(60 * 40, 0xFFFFFF);
@@ -965,6 +981,7 @@ TEST(Window, HiddenAndIconifiedByTheLayerWithoutNews) {
     EXPECT_EQ(wm->initial_state, IconicState);
     XFree(wm);
     s.backend->map(s.id, false);
+    EXPECT_EQ(settle(*s.backend, s.id), (std::vector<std::string>{"expose", "focus in"}));
     EXPECT_EQ(geometry(s.id).mapState, IsViewable);
 }
 
