@@ -877,6 +877,98 @@ TEST(Window, AFocusInOlderThanTheLatestFocusRequestIsLetGo) {
     EXPECT_EQ(focused(), (Window)second);
 }
 
+// The first picture goes to the server right behind the map, with no wait
+// for the map's answer between: with the server held by another client,
+// map and present return at once, and once it is let go the picture is in
+// the window (sent after the map; before, it would be lost), with no
+// repaint asked for, and the window has the focus, taken at its MapNotify.
+TEST(Window, ThePictureFollowsTheMapWithoutAWaitAndTheFocusComesAtTheMapNotify) {
+    if (windowManagerRuns()) GTEST_SKIP() << "a window manager runs: the map waits for it";
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    NativeId id = b->create(50, 60, 60, 40, "Held");
+    std::vector<uint32_t> pixels(60 * 40);
+    for (size_t i = 0; i < pixels.size(); i++) pixels[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFF;
+    XGrabServer(xdpy);
+    XSync(xdpy, False);
+    auto t0 = std::chrono::steady_clock::now();
+    b->map(id, false);
+    b->raise(id);
+    b->focus(id);
+    b->present(id, {pixels.data(), 60, 40}, {0, 0, 60, 40});
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+    XUngrabServer(xdpy);
+    XSync(xdpy, False);
+    EXPECT_LT(took.count(), 100) << "map or present waited for the server";
+    EXPECT_EQ(settle(*b, id), std::vector<std::string>{"focus in"});
+    EXPECT_EQ(focused(), (Window)id);
+    EXPECT_EQ(readBack(id, 60, 40), pixels);
+}
+
+// The map's own Expose, made before the server read the present behind
+// it, needs no repaint where that present drew; one outside what it drew,
+// or made after it, does.
+TEST(Window, AnExposeOlderThanThePresentThatCoveredItIsDropped) {
+    if (windowManagerRuns()) GTEST_SKIP() << "a window manager runs: the map waits for it";
+    const display::Rect whole{0, 0, 80, 50}, left{0, 0, 40, 50}, corner{5, 5, 10, 10};
+    struct Case {
+        const char *name;
+        std::vector<display::Rect> presents;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"nothing presented", {}, {"expose", "focus in"}},
+        {"the whole window", {whole}, {"focus in"}},
+        {"a part of it", {left}, {"expose", "focus in"}},
+        {"the whole, then a part", {whole, corner}, {"focus in"}},
+        {"a part, then the whole", {corner, whole}, {"focus in"}},
+    };
+    std::vector<uint32_t> pixels(80 * 50, 0x336699);
+    for (const Case &c : cases) {
+        auto b = openBackend();
+        ASSERT_TRUE(b);
+        NativeId id = b->create(40, 40, 80, 50, "Exposed");
+        b->map(id, false);
+        for (const display::Rect &r : c.presents) b->present(id, {pixels.data(), 80, 50}, r);
+        EXPECT_EQ(settle(*b, id), c.events) << c.name;
+        // An exposure made after the present is drawn again.
+        if (c.presents.empty()) continue;
+        Window over = otherWindow(50, 50, 20, 20);
+        XUnmapWindow(xdpy, over);
+        XSync(xdpy, False);
+        EXPECT_EQ(settle(*b, id), std::vector<std::string>{"expose"}) << c.name;
+        XDestroyWindow(xdpy, over);
+    }
+}
+
+// Under a window manager the map waits for it: a focus asked for before
+// the window is viewable (X would refuse it) is taken when its MapNotify
+// comes, and of two such windows the one asked for last gets it.  The
+// check plays the window manager here, mapping the windows when it likes.
+TEST(Window, AFocusAskedBeforeTheWindowManagerMapsIsTakenAtTheMapNotify) {
+    if (windowManagerRuns()) GTEST_SKIP() << "a window manager runs: the check cannot play one";
+    Window root = DefaultRootWindow(xdpy);
+    XSelectInput(xdpy, root, SubstructureRedirectMask);
+    XSync(xdpy, False);
+    auto b = openBackend();
+    ASSERT_TRUE(b);
+    NativeId first = b->create(10, 10, 60, 40, "First"), second = b->create(90, 10, 60, 40, "Second");
+    b->map(first, false);
+    b->map(second, false);
+    b->focus(first);
+    EXPECT_EQ(settle(*b, first), std::vector<std::string>{});
+    EXPECT_EQ(geometry(first).mapState, IsUnmapped);
+    XMapWindow(xdpy, second);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*b, second), std::vector<std::string>{"expose"}) << "the focus went to the window asked before";
+    XMapWindow(xdpy, first);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*b, first), (std::vector<std::string>{"expose", "focus in"}));
+    EXPECT_EQ(focused(), (Window)first);
+    b.reset();
+    XSelectInput(xdpy, root, NoEventMask);
+    XSync(xdpy, False);
+}
+
 // The monitors as RandR tells them (Xvfb's one, the whole screen), and the
 // pointer where it was put.
 TEST(Open, MonitorsAndThePointer) {
