@@ -275,19 +275,6 @@ void X11Backend::map(NativeId id, bool iconic) {
     if (w->mapped) endStartup();
 }
 
-// The window the server has just mapped: the focus that was asked for it
-// meanwhile, and the end of the launcher's notice for a window that map()
-// showed.
-void X11Backend::shown(NativeWindow &w) {
-    bool asked = w.mapAsked;
-    w.mapAsked = false;
-    if (focusOnMap_ == w.xid) {
-        takeFocus(w.xid);
-        XFlush(dpy_);
-    }
-    if (asked) endStartup();
-}
-
 // The window leaves the screen, or will: a focus kept for its map is
 // not wanted any more.
 void X11Backend::forgetMap(NativeWindow &w) {

@@ -106,7 +106,6 @@ private:
     void takeFocus(Window xid);
     void shown(NativeWindow &w);
     void forgetMap(NativeWindow &w);
-    bool drawnOver(const NativeWindow &w, const XExposeEvent &e) const;
     bool staleFocus(const XFocusChangeEvent &f) const;
     void putConverted(NativeWindow &w, const Pixels &p, const Rect &r);
     // True when the wake file (with wake) has input.

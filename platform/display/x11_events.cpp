@@ -19,6 +19,22 @@ namespace {
 
 constexpr int kNotch = 120;  // the layer's unit of a wheel's notch
 
+// The first picture goes out right behind the map, and without a window
+// manager the map's own Expose comes after it: the picture is already
+// there.  An event's serial is the number of the last of our requests the
+// server had processed when it made the event, so an Expose older than the
+// present's first request was made before any of its pixels went to the
+// window, and they all went after it to what the Expose exposed.  Were the
+// window hidden or covered again meanwhile, showing it again makes a new
+// Expose, newer than the present.  (Under a window manager the map waits
+// for it, the picture sent before is lost, and the Expose of the real map
+// is newer.)
+bool drawnOver(const NativeWindow &w, const XExposeEvent &e) {
+    const Rect &c = w.covered;
+    return w.coveredFrom && e.serial < w.coveredFrom && e.x >= c.x && e.y >= c.y &&
+           e.x + e.width <= c.x + c.w && e.y + e.height <= c.y + c.h;
+}
+
 }  // namespace
 
 unsigned modsOf(unsigned state) {
@@ -189,20 +205,17 @@ void X11Backend::translate(XEvent &xev) {
     }
 }
 
-// The first picture goes out right behind the map, and without a window
-// manager the map's own Expose comes after it: the picture is already
-// there.  An event's serial is the number of the last of our requests the
-// server had processed when it made the event, so an Expose older than the
-// present's first request was made before any of its pixels went to the
-// window, and they all went after it to what the Expose exposed.  Were the
-// window hidden or covered again meanwhile, showing it again makes a new
-// Expose, newer than the present.  (Under a window manager the map waits
-// for it, the picture sent before is lost, and the Expose of the real map
-// is newer.)
-bool X11Backend::drawnOver(const NativeWindow &w, const XExposeEvent &e) const {
-    const Rect &c = w.covered;
-    return w.coveredFrom && e.serial < w.coveredFrom && e.x >= c.x && e.y >= c.y &&
-           e.x + e.width <= c.x + c.w && e.y + e.height <= c.y + c.h;
+// The window the server has just mapped: the focus that was asked for it
+// meanwhile, and the end of the launcher's notice for a window that map()
+// showed.
+void X11Backend::shown(NativeWindow &w) {
+    bool asked = w.mapAsked;
+    w.mapAsked = false;
+    if (focusOnMap_ == w.xid) {
+        takeFocus(w.xid);
+        XFlush(dpy_);
+    }
+    if (asked) endStartup();
 }
 
 // A press, release or motion of the pointer, as the core protocol and
