@@ -246,8 +246,7 @@ void X11Backend::map(NativeId id, bool iconic) {
     if (iconic) {
         setWmHints(w->xid, IconicState);
         w->iconic = true;
-        w->mapAsked = false;
-        if (focusOnMap_ == w->xid) focusOnMap_ = 0;
+        forgetMap(*w);
         // With no window manager to show an icon, an iconic window stays
         // off the screen until it is restored.
         if (windowManagerRuns()) XMapWindow(dpy_, w->xid);
