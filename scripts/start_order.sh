@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The functions that a start of forkopen runs: from exec to the first
 # paint, the first key and the launch it makes, once on an Xvfb and once
-# under a headless sway, each of its own.  Written sorted, one linker
-# symbol a line: the order the linker lays them out in, together at the
-# front of the code, so that a start faults in the fewest pages.  The
-# executable's list (forkopen.order) has the functions of both starts; the
+# under a headless sway, each of its own.  One linker symbol a line: the
+# order the linker lays them out in, together at the front of the code, so
+# that a start faults in the fewest pages.  The executable's list
+# (forkopen.order) has the functions of both starts, grouped so that each
+# start's are one stretch (see below), each group sorted; the
 # Wayland module's (forkopen-wayland.order) those the Wayland start ran in
 # it.
 #
@@ -77,7 +78,21 @@ pressed_wayland() { wtype b 2>/dev/null; test -e "$E2E_TMP/started"; }
 wait_until -t 60 pressed_wayland || fail "beta was not started on Wayland: $(cat "$E2E_TMP/wayland.log")"
 expect_exit "$pid" 0 "forkopen under valgrind on Wayland" 60
 
-exe=$(LC_ALL=C sort -u <(functions x11 "$build/forkopen") <(functions wayland "$build/forkopen"))
+# started PROFILE: the executable's functions PROFILE saw run, with the two
+# of the C runtime that run before main and that callgrind does not name.
+started() { { functions "$1" "$build/forkopen"; printf '_start\nframe_dummy\n'; } | LC_ALL=C sort -u; }
+started x11 >"$E2E_TMP/x11.list"
+started wayland >"$E2E_TMP/wayland.list"
+# A start on either display runs one stretch of the list: the functions only
+# a Wayland start runs, then those both run, then those only an X11 start
+# runs.
+# Ahead of them the read-only data that every start at 96 DPI reads and
+# callgrind does not see: the face and the icon, which would otherwise lie
+# beyond the fixed face and the case tables that a start does not read.
+exe=$(printf '%s\n' _ZN3gdi5bakedL15system_96PixelsE _ZN3gdi5bakedL15system_96GlyphsE _ZL8iconBits
+  LC_ALL=C comm -13 "$E2E_TMP/x11.list" "$E2E_TMP/wayland.list"
+  LC_ALL=C comm -12 "$E2E_TMP/x11.list" "$E2E_TMP/wayland.list"
+  LC_ALL=C comm -23 "$E2E_TMP/x11.list" "$E2E_TMP/wayland.list")
 module=$(functions wayland "$build/forkopen-wayland.so")
 [[ -n $exe ]] || fail "callgrind saw nothing of $build/forkopen run"
 [[ -n $module ]] || fail "callgrind saw nothing of $build/forkopen-wayland.so run"
