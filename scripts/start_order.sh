@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The functions that a start of forkopen runs: from exec to the first
 # paint, the first key and the launch it makes, once on an Xvfb and once
-# under a headless sway, each of its own.  Written sorted, one linker
-# symbol a line: the order the linker lays them out in, together at the
-# front of the code, so that a start faults in the fewest pages.  The
-# executable's list (forkopen.order) has the functions of both starts; the
+# under a headless sway, each of its own.  One linker symbol a line: the
+# order the linker lays them out in, together at the front of the code, so
+# that a start faults in the fewest pages.  The executable's list
+# (forkopen.order) has the functions of both starts, grouped so that each
+# start's, to its first wait for input, are one stretch and the first key's
+# and the launch's follow (see below), each group sorted; the
 # Wayland module's (forkopen-wayland.order) those the Wayland start ran in
 # it.
 #
@@ -60,11 +62,23 @@ functions() {
   ' "$E2E_TMP/$1" | grep -v -e '^0x' -e '^(' | LC_ALL=C sort -u || true
 }
 
+# settle NAME: once the start is done (its window shown, no processor time
+# used for a third of a second), what it ran goes to NAME.1 and the key
+# and the launch that follow to NAME.
+cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+idle() { local before; before=$(cpu); sleep 0.3; [[ $(cpu) == "$before" ]]; }
+settle() {
+  wait_until -t 60 idle || fail "forkopen under valgrind did not settle: $(cat "$E2E_TMP/$1.log")"
+  callgrind_control -d "$pid" >/dev/null 2>&1
+  wait_until -t 30 test -s "$E2E_TMP/$1.1" || fail "callgrind wrote no profile of the start to $E2E_TMP/$1.1"
+}
+
 # The key goes in once the window has the focus, which it takes itself
 # once it is shown; until the program has gone, it is pressed again.
 start_xvfb 1024x768
 profile x11
 id=$(wait_window "forkopen -- .*" 60)
+settle x11
 pressed_x11() { send_keys "$id" b 2>/dev/null; test -e "$E2E_TMP/started"; }
 wait_until -t 60 pressed_x11 || fail "beta was not started on X11: $(cat "$E2E_TMP/x11.log")"
 expect_exit "$pid" 0 "forkopen under valgrind on X11" 60
@@ -73,12 +87,30 @@ source "$source/tests/e2e/wayland_lib.sh"
 start_sway 800x600
 profile wayland
 wait_toplevel "forkopen -- X.DOC" 60 >/dev/null
+settle wayland
 pressed_wayland() { wtype b 2>/dev/null; test -e "$E2E_TMP/started"; }
 wait_until -t 60 pressed_wayland || fail "beta was not started on Wayland: $(cat "$E2E_TMP/wayland.log")"
 expect_exit "$pid" 0 "forkopen under valgrind on Wayland" 60
 
-exe=$(LC_ALL=C sort -u <(functions x11 "$build/forkopen") <(functions wayland "$build/forkopen"))
-module=$(functions wayland "$build/forkopen-wayland.so")
+# started PROFILE: the executable's functions PROFILE saw run, with the two
+# of the C runtime that run before main and that callgrind does not name.
+started() { { functions "$1" "$build/forkopen"; printf '_start\nframe_dummy\n'; } | LC_ALL=C sort -u; }
+started x11.1 >"$E2E_TMP/x11.start"
+started wayland.1 >"$E2E_TMP/wayland.start"
+# A start on either display runs one stretch of the list: the functions only
+# a Wayland start runs, then those both run, then those only an X11 start
+# runs; after them what the first key and the launch run.  Ahead of all,
+# the read-only data that every start at 96 DPI reads and callgrind does
+# not see: the face and the icon, which would otherwise lie beyond the
+# fixed face and the case tables that a start does not read.
+exe=$(printf '%s\n' _ZN3gdi5bakedL15system_96PixelsE _ZN3gdi5bakedL15system_96GlyphsE _ZL8iconBits
+  LC_ALL=C comm -13 "$E2E_TMP/x11.start" "$E2E_TMP/wayland.start"
+  LC_ALL=C comm -12 "$E2E_TMP/x11.start" "$E2E_TMP/wayland.start"
+  LC_ALL=C comm -23 "$E2E_TMP/x11.start" "$E2E_TMP/wayland.start"
+  LC_ALL=C comm -23 <({ functions x11 "$build/forkopen"; functions wayland "$build/forkopen"; } | LC_ALL=C sort -u) \
+    <(LC_ALL=C sort -u "$E2E_TMP/x11.start" "$E2E_TMP/wayland.start"))
+module=$(functions wayland.1 "$build/forkopen-wayland.so"
+  LC_ALL=C comm -23 <(functions wayland "$build/forkopen-wayland.so") <(functions wayland.1 "$build/forkopen-wayland.so"))
 [[ -n $exe ]] || fail "callgrind saw nothing of $build/forkopen run"
 [[ -n $module ]] || fail "callgrind saw nothing of $build/forkopen-wayland.so run"
 printf '%s\n' "$exe" >"$exe_order"

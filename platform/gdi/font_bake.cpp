@@ -38,7 +38,7 @@ bool writeFace(FILE *out, const char *name, const std::string &dir,
     }
     const gdi::Metrics &m = face.metrics();
     std::string id = std::string(name) + "_" + std::to_string(dpi);
-    const char *where = dpi == gdi::freetype::kBaseDpi ? "" : "kOtherDpis ";
+    const char *where = dpi == gdi::freetype::kBaseDpi && std::string(name) == "system" ? "" : "kLater ";
     std::fprintf(out, "%sconst Glyph %sGlyphs[] = {\n%s};\n", where, id.c_str(), glyphs.c_str());
     std::fprintf(out, "%sconst uint8_t %sPixels[] = {\n%s0};\n\n", where, id.c_str(), pixels.c_str());
     char line[200];
@@ -74,9 +74,9 @@ int main(int argc, char **argv) {
     }
     std::fprintf(out, "// Made by font_bake from %s: do not edit.\n"
                       "#include \"gdi/font_baked.h\"\n\n"
-                      "// The faces of the other DPIs go in a section of their own, off the\n"
-                      "// pages that a start at 96 DPI touches.\n"
-                      "#define kOtherDpis __attribute__((section(\"forkopen_hidpi_faces\")))\n\n"
+                      "// A start at 96 DPI draws with the system face at 96 DPI only: the\n"
+                      "// other faces go in a section of their own, off the pages it touches.\n"
+                      "#define kLater __attribute__((section(\"forkopen_later_faces\")))\n\n"
                       "namespace gdi::baked {\n\n", argv[1]);
     bool ok = writeFaces(out, argv[1]);
     std::fprintf(out, "}  // namespace gdi::baked\n");

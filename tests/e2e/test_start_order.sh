@@ -44,4 +44,21 @@ check() {
 check "$source/programs/forkopen.order" "$build/forkopen" "$fresh/forkopen.order"
 check "$source/platform/display/forkopen-wayland.order" "$build/forkopen-wayland.so" "$fresh/forkopen-wayland.order"
 ((status == 0)) || echo "Refresh them: scripts/start_order.sh build --write, then rebuild." >&2
+# What every start runs outside the ordered functions (.init, .fini, .plt)
+# lies before the code, next to them, and the faces a 96-DPI start does not
+# read lie apart from the data it does.
+for object in "$build/forkopen" "$build/forkopen-wayland.so"; do
+  sections=$(readelf -SW "$object" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p')
+  after=$(sed -n '/^\.text$/,$p' <<<"$sections" | grep -x -e .init -e .fini -e .plt || true)
+  if [[ -n $after ]]; then
+    echo "FAIL: $object has $(echo $after) after its .text (programs/start_sections.ld not applied?)" >&2
+    status=1
+  fi
+done
+face=$(nm --defined-only "$build/forkopen" | awk '/fixed_96PixelsE$/ { print $1 }')
+later=$(readelf -SW "$build/forkopen" | sed 's/^ *\[ *[0-9]*\]//' | awk '$1 == "forkopen_later_faces" { print $3, $5 }')
+if [[ -z $face || -z $later ]] || ! (( 16#$face >= 16#${later% *} && 16#$face < 16#${later% *} + 16#${later#* } )); then
+  echo "FAIL: the fixed face at 96 DPI is not in the section forkopen_later_faces" >&2
+  status=1
+fi
 exit $status
