@@ -266,7 +266,7 @@ void X11Backend::map(NativeId id, bool iconic) {
     // There may be no window manager to give the focus: take it, now or
     // once the window can have it.
     if (w->mapped) takeFocus(w->xid);
-    else focusOnMap_ = w->xid;
+    else focusAtMap(w->xid);
     XRaiseWindow(dpy_, w->xid);
     XFlush(dpy_);
     justShown_ = w->xid;
@@ -289,8 +289,20 @@ void X11Backend::forgetMap(NativeWindow &w) {
 // (queued, or still in Xlib's queue) are let go.
 void X11Backend::takeFocus(Window xid) {
     focusOnMap_ = 0;  // the latest request wins
-    focusRequest_ = NextRequest(dpy_);
+    focusFromHere();
     XSetInputFocus(dpy_, xid, RevertToParent, CurrentTime);
+}
+
+// X refuses the focus to a window not yet viewable: it is taken at the
+// window's MapNotify (shown).  It is our latest request from now on all
+// the same, so a FocusIn made before it is history as above.
+void X11Backend::focusAtMap(Window xid) {
+    focusOnMap_ = xid;
+    focusFromHere();
+}
+
+void X11Backend::focusFromHere() {
+    focusRequest_ = NextRequest(dpy_);
     events_.removeIf([](const Event &e) { return e.kind == kFocusIn; });
 }
 
@@ -355,10 +367,8 @@ void X11Backend::focus(NativeId id) {
         return;
     }
     justShown_ = 0;
-    // X refuses the focus to a window not yet viewable: it is taken at its
-    // MapNotify, unless something else is focused before.
     if (!w->mapped) {
-        if (w->mapAsked) focusOnMap_ = w->xid;
+        if (w->mapAsked) focusAtMap(w->xid);
         return;
     }
     takeFocus(w->xid);

@@ -104,6 +104,8 @@ private:
     void setWmHints(Window xid, int state);
     void askToActivate(Window xid);
     void takeFocus(Window xid);
+    void focusAtMap(Window xid);
+    void focusFromHere();
     void shown(NativeWindow &w);
     void forgetMap(NativeWindow &w);
     bool staleFocus(const XFocusChangeEvent &f) const;

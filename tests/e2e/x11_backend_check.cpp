@@ -964,6 +964,16 @@ TEST(Window, AFocusAskedBeforeTheWindowManagerMapsIsTakenAtTheMapNotify) {
     XSync(xdpy, False);
     EXPECT_EQ(settle(*b, first), (std::vector<std::string>{"expose", "focus in"}));
     EXPECT_EQ(focused(), (Window)first);
+    // Such a focus is the latest request from when it is asked: the
+    // FocusIn of the window focused just before is history.
+    NativeId third = b->create(170, 10, 60, 40, "Third");
+    b->focus(second);
+    b->map(third, false);
+    EXPECT_EQ(settle(*b, second), std::vector<std::string>{"focus out"});
+    XMapWindow(xdpy, third);
+    XSync(xdpy, False);
+    EXPECT_EQ(settle(*b, third), (std::vector<std::string>{"expose", "focus out", "focus in"}));
+    EXPECT_EQ(focused(), (Window)third);
     b.reset();
     XSelectInput(xdpy, root, NoEventMask);
     XSync(xdpy, False);
