@@ -116,6 +116,13 @@ n=(-n "$runs" -w "$warm")
 turns=$runs
 per_turn=1
 base=${BENCH_BASE:-}
+# Every executable measured, and the Wayland module beside it, wholly in
+# the page cache, as a build or an install leaves them: the kernel maps a
+# file's cached pages around each fault, so a file read only in part (an
+# older build) would show less memory than a fresh one for the same code.
+for f in "$build"/bench_* "$fo" "${fo%/*}/forkopen-wayland.so" ${base:+"$base" "${base%/*}/forkopen-wayland.so"}; do
+  [[ -f $f ]] && cat "$f" >/dev/null
+done
 summarise() {  # LABEL: the -a file's runs as the watcher's own summary lines
   sort -k1,1 -k2,2n "$tmp/raw/$1" 2>/dev/null | awk '
     { v[$1, ++c[$1]] = $2 }
