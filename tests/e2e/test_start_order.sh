@@ -47,16 +47,17 @@ check "$source/platform/display/forkopen-wayland.order" "$build/forkopen-wayland
 # What every start runs outside the ordered functions (.init, .fini, .plt)
 # lies before the code, next to them, and the faces a 96-DPI start does not
 # read lie apart from the data it does.
+# sections OBJECT: its section table, a line each: name, type, address, offset, size, ...
+sections() { readelf -SW "$1" | sed -n 's/^ *\[ *[0-9]*\] *//p'; }
 for object in "$build/forkopen" "$build/forkopen-wayland.so"; do
-  sections=$(readelf -SW "$object" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p')
-  after=$(sed -n '/^\.text$/,$p' <<<"$sections" | grep -x -e .init -e .fini -e .plt || true)
+  after=$(sections "$object" | awk '$1 == ".text" { seen = 1 } seen && ($1 == ".init" || $1 == ".fini" || $1 == ".plt") { print $1 }')
   if [[ -n $after ]]; then
     echo "FAIL: $object has $(echo $after) after its .text (programs/start_sections.ld not applied?)" >&2
     status=1
   fi
 done
 face=$(nm --defined-only "$build/forkopen" | awk '/fixed_96PixelsE$/ { print $1 }')
-later=$(readelf -SW "$build/forkopen" | sed 's/^ *\[ *[0-9]*\]//' | awk '$1 == "forkopen_later_faces" { print $3, $5 }')
+later=$(sections "$build/forkopen" | awk '$1 == "forkopen_later_faces" { print $3, $5 }')
 if [[ -z $face || -z $later ]] || ! (( 16#$face >= 16#${later% *} && 16#$face < 16#${later% *} + 16#${later#* } )); then
   echo "FAIL: the fixed face at 96 DPI is not in the section forkopen_later_faces" >&2
   status=1
