@@ -10,7 +10,6 @@
 #include "display/display.h"
 #include "shell/desktop/applications.h"
 #include "shell/desktop/sync_listener.h"
-#include "shell/desktop/sync_process.h"
 #include "shell/options.h"
 #include "startup/startup.h"
 
@@ -53,7 +52,7 @@ int main(int argc, char **argv) {
     shell::installApplications();
     // The desktop follows [Extensions] as the program changes it.  Only
     // people's start listens: a test must never sync the tester's desktop.
-    shell::listen(shell::winopenPath());
+    shell::listen();
     // Screen readers read the windows when assistive technology is on;
     // that is asked only once the first picture is on the screen.
     accessibility::install();

@@ -20,10 +20,25 @@ Box Box::unite(const Box &o) const {
             std::max(bottom, o.bottom)};
 }
 
+namespace {
+
+// Four pixels a store: the compiler makes the four one vector store, where
+// a plain loop sets a pixel at a time, and a start fills its whole window
+// twice before its first picture.
+void setPixels(uint32_t *p, size_t n, uint32_t color) {
+    uint32_t *end = p + n;
+    for (; end - p >= 4; p += 4) p[0] = p[1] = p[2] = p[3] = color;
+    for (; p < end; p++) *p = color;
+}
+
+}  // namespace
+
 void Surface::resize(int w, int h, uint32_t fill) {
     width = std::max(0, w);
     height = std::max(0, h);
-    pixels.assign(static_cast<size_t>(width) * height, fill);
+    size_t n = static_cast<size_t>(width) * height;
+    if (pixels.size() != n) pixels = std::vector<uint32_t>(n);
+    setPixels(pixels.data(), n, fill);
 }
 
 // Outside the surface reads as black, so a caller never reads past the
@@ -42,7 +57,7 @@ void Surface::fill(const Box &box, uint32_t color, const Box &clip) {
     Box b = box.intersect(clip).intersect(bounds());
     for (int y = b.top; y < b.bottom; y++) {
         uint32_t *row = &pixels[static_cast<size_t>(y) * width];
-        std::fill(row + b.left, row + b.right, color);
+        setPixels(row + b.left, size_t(b.right - b.left), color);
     }
 }
 

@@ -48,6 +48,16 @@ grep -q libwayland-client "$E2E_TMP/maps" || fail "the Wayland start has no libw
 wl_keys -k Escape
 wait_exit "$pid" || fail "forkopen on Wayland did not end with 0"
 
+# Through a link on PATH in a folder of its own, as ~/bin holds one: the
+# Wayland backend is found beside the program's own file, not the link's.
+mkdir "$E2E_TMP/links"
+ln -s "$(command -v forkopen)" "$E2E_TMP/links/forkopen"
+PATH=$E2E_TMP/links:$PATH env -u DISPLAY forkopen X.DOC 2>"$E2E_TMP/err" &
+pid=$!
+wait_toplevel "forkopen -- X.DOC" >/dev/null || fail "no Wayland window through the link: $(cat "$E2E_TMP/err")"
+wl_keys -k Escape
+wait_exit "$pid" || fail "forkopen through a link did not end with 0"
+
 DISPLAY=$xdisplay FORKOPEN_BACKEND=x11 forkopen X.DOC &
 pid=$!
 id=$(DISPLAY=$xdisplay wait_window "forkopen -- X.DOC")

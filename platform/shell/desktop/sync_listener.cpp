@@ -22,6 +22,7 @@ LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     // No section named means any section may have changed.
     if (lParam && lstrcmpi((LPCSTR)lParam, "Extensions") != 0) return 0;
     std::string why;
+    if (program.empty()) program = winopenPath();
     if (!startSync(program, why, SyncStart::FromDialog)) std::fprintf(stderr, "forkopen: the desktop sync: %s\n", why.c_str());
     return 0;
 }
@@ -39,5 +40,7 @@ void listen(const std::string &syncProgram) {
     RegisterClass(&wc);
     CreateWindow(kClass, "", WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
 }
+
+void listen() { listen(std::string()); }
 
 }  // namespace shell

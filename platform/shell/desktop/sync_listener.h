@@ -10,8 +10,11 @@
 namespace shell {
 
 // Creates the window (once; a second call only changes the program).
-// syncProgram is winopen, started as "syncProgram --sync" (startSync);
-// forkopen's main passes winopenPath().
+// syncProgram is winopen, started as "syncProgram --sync" (startSync).
 void listen(const std::string &syncProgram);
+// The same with winopen beside the running program (winopenPath()), found
+// when the first sync starts: where the program lies is read from /proc,
+// and a process's first look there costs some 50 µs of a 5 ms start.
+void listen();
 
 }  // namespace shell
