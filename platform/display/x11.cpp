@@ -80,16 +80,16 @@ X11Backend::~X11Backend() {
 bool X11Backend::setUp(std::string &why) {
     if (!chooseVisual(why)) return false;
     readDpi();
-    // All the atoms in one round trip: start-up stays quick.
+    // All the atoms in one round trip: start-up stays quick.  The
+    // clipboard's come at its first use (clipboardAtoms): Xlib reads the
+    // socket twice over for each answer.
     const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
                            "_NET_WM_ICON_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
-                           "_NET_ACTIVE_WINDOW", "CLIPBOARD", "TARGETS", "TEXT",
-                           "FORKOPEN_SELECTION", "INCR", "_NET_WM_PID", "_NET_STARTUP_ID",
+                           "_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_STARTUP_ID",
                            "_NET_WM_USER_TIME", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
     Atom *slots[] = {&atoms_.protocols, &atoms_.deleteWindow, &atoms_.wmState, &atoms_.netWmName,
                      &atoms_.netWmIconName, &atoms_.utf8, &atoms_.motifHints, &atoms_.netWmIcon,
-                     &atoms_.activeWindow, &atoms_.clipboard, &atoms_.targets, &atoms_.text,
-                     &atoms_.incoming, &atoms_.incr, &atoms_.netWmPid, &atoms_.netStartupId,
+                     &atoms_.activeWindow, &atoms_.netWmPid, &atoms_.netStartupId,
                      &atoms_.netWmUserTime, &atoms_.netStartupInfoBegin, &atoms_.netStartupInfo};
     static_assert(std::size(names) == std::size(slots));
     Atom found[std::size(names)];

@@ -122,6 +122,7 @@ private:
     void translatePointer(NativeWindow &w, int type, unsigned button, Event e);
     void setIconic(NativeWindow &w, bool iconic);
     int wmState(Window xid);
+    void clipboardAtoms();
     bool convertClipboard(Atom target, std::string &out, uint32_t deadline);
     void answerSelection(const XSelectionRequestEvent &r);
 

@@ -6,18 +6,34 @@
 
 #include <X11/Xatom.h>
 
+#include <iterator>
+
 #include "kernel/utf8.h"
 #include "x11_text.h"
 
 namespace display::x11 {
 
+// Asked for at the clipboard's first use, in one round trip: a start that
+// never copies or pastes does without them.  Until then no selection is
+// ours, and nothing asks for one.
+void X11Backend::clipboardAtoms() {
+    if (atoms_.clipboard) return;
+    const char *names[] = {"CLIPBOARD", "TARGETS", "TEXT", "FORKOPEN_SELECTION", "INCR"};
+    Atom found[std::size(names)] = {};
+    XInternAtoms(dpy_, (char **)names, (int)std::size(names), False, found);
+    atoms_.clipboard = found[0], atoms_.targets = found[1], atoms_.text = found[2];
+    atoms_.incoming = found[3], atoms_.incr = found[4];
+}
+
 void X11Backend::setClipboardText(const std::string &text) {
+    clipboardAtoms();
     clipboard_ = text;
     XSetSelectionOwner(dpy_, atoms_.clipboard, helper_, CurrentTime);
     ownsClipboard_ = XGetSelectionOwner(dpy_, atoms_.clipboard) == helper_;
 }
 
 std::string X11Backend::clipboardText() {
+    clipboardAtoms();
     Window owner = XGetSelectionOwner(dpy_, atoms_.clipboard);
     if (owner == helper_) return clipboard_;
     if (owner == None) return {};

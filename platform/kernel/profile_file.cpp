@@ -13,9 +13,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "kernel/profile_lock.h"
 
@@ -152,10 +152,16 @@ bool makeDirs(const std::string &dir, std::string &why) {
 // The mode a new file gets from the process's umask, read without
 // changing it (umask() would, for every thread).
 mode_t newFileMode() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("Umask:", 0) == 0) return 0666 & ~mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
-    return 0644;
+    FILE *status = fopen("/proc/self/status", "re");
+    if (!status) return 0644;
+    unsigned long mask = 0;
+    bool found = false;
+    char *line = nullptr;
+    size_t capacity = 0;
+    while (!found && getline(&line, &capacity, status) > 0) found = sscanf(line, "Umask: %lo", &mask) == 1;
+    free(line);
+    fclose(status);
+    return found ? 0666 & ~mode_t(mask) : 0644;
 }
 
 // Temporaries of writers that were killed before their rename.  Only the

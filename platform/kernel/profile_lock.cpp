@@ -13,9 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "kernel/profile_file.h"
@@ -37,25 +36,30 @@ std::string userName(uid_t uid) {
 // "process 1234 (user alice)" for the holder of a flock() on the file, from
 // /proc/locks; empty when it cannot be told.
 std::string holderOf(const struct stat &lock) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
+    FILE *locks = fopen("/proc/locks", "re");
+    if (!locks) return "";
+    std::string who;
+    char *line = nullptr;
+    size_t capacity = 0;
+    while (who.empty() && getline(&line, &capacity, locks) > 0) {
         // 1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF  (a waiter's line has "->")
-        std::istringstream in(line);
-        std::string number, kind, advisory, access, file;
+        char kind[16], advisory[16], access[16];
         long pid = 0;
-        if (!(in >> number >> kind) || kind != "FLOCK") continue;
-        if (!(in >> advisory >> access >> pid >> file)) continue;
         unsigned devMajor = 0, devMinor = 0;
         unsigned long long inode = 0;
-        if (std::sscanf(file.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) != 3) continue;
+        if (std::sscanf(line, "%*s %15s %15s %15s %ld %x:%x:%llu", kind, advisory, access, &pid, &devMajor,
+                        &devMinor, &inode) != 7 ||
+            std::strcmp(kind, "FLOCK") != 0)
+            continue;
         if (devMajor != major(lock.st_dev) || devMinor != minor(lock.st_dev) || inode != lock.st_ino) continue;
-        std::string who = "process " + std::to_string(pid);
+        who = "process " + std::to_string(pid);
         struct stat proc;
         if (pid > 0 && stat(("/proc/" + std::to_string(pid)).c_str(), &proc) == 0)
             who += " (user " + userName(proc.st_uid) + ")";
-        return who;
     }
-    return "";
+    free(line);
+    fclose(locks);
+    return who;
 }
 
 }  // namespace
