@@ -80,25 +80,6 @@ X11Backend::~X11Backend() {
 bool X11Backend::setUp(std::string &why) {
     if (!chooseVisual(why)) return false;
     readDpi();
-    // All the atoms in one round trip: start-up stays quick.  The
-    // clipboard's come at its first use (clipboardAtoms): Xlib reads the
-    // socket twice over for each answer.
-    const char *names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
-                           "_NET_WM_ICON_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
-                           "_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_STARTUP_ID",
-                           "_NET_WM_USER_TIME", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
-    Atom *slots[] = {&atoms_.protocols, &atoms_.deleteWindow, &atoms_.wmState, &atoms_.netWmName,
-                     &atoms_.netWmIconName, &atoms_.utf8, &atoms_.motifHints, &atoms_.netWmIcon,
-                     &atoms_.activeWindow, &atoms_.netWmPid, &atoms_.netStartupId,
-                     &atoms_.netWmUserTime, &atoms_.netStartupInfoBegin, &atoms_.netStartupInfo};
-    static_assert(std::size(names) == std::size(slots));
-    Atom found[std::size(names)];
-    askForRandr();
-    XInternAtoms(dpy_, (char **)names, (int)std::size(names), False, found);
-    takeRandrAnswer();
-    for (size_t i = 0; i < std::size(names); i++) *slots[i] = found[i];
-
-
     Pixmap scratch = XCreatePixmap(dpy_, root_, 1, 1, depth_);
     XGCValues values{};
     values.graphics_exposures = False;
@@ -107,6 +88,20 @@ bool X11Backend::setUp(std::string &why) {
     helper_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(dpy_, helper_, PropertyChangeMask);
     takeStartupId();
+    // All the atoms in one round trip, beside RandR's opcode, whose
+    // answers are taken at their first need (x11_questions.cpp).  The
+    // clipboard's come at its first use (clipboardAtoms): Xlib reads the
+    // socket twice over for each answer.
+    static const char *const names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
+                                        "_NET_WM_ICON_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
+                                        "_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_STARTUP_ID",
+                                        "_NET_WM_USER_TIME", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
+    Atom *const slots[] = {&atoms_.protocols, &atoms_.deleteWindow, &atoms_.wmState, &atoms_.netWmName,
+                           &atoms_.netWmIconName, &atoms_.utf8, &atoms_.motifHints, &atoms_.netWmIcon,
+                           &atoms_.activeWindow, &atoms_.netWmPid, &atoms_.netStartupId,
+                           &atoms_.netWmUserTime, &atoms_.netStartupInfoBegin, &atoms_.netStartupInfo};
+    static_assert(std::size(names) == std::size(slots));
+    ask(names, slots, std::size(names));
     return true;
 }
 
@@ -172,6 +167,7 @@ void X11Backend::setWmHints(Window xid, int state) {
 }
 
 NativeId X11Backend::create(int x, int y, int w, int h, const std::string &title) {
+    takeAnswers();
     w = w < 1 ? 1 : w, h = h < 1 ? 1 : h;
     XSetWindowAttributes a{};
     // No background: the server never paints over what we present.
@@ -191,7 +187,10 @@ NativeId X11Backend::create(int x, int y, int w, int h, const std::string &title
     setWmHints(xid, NormalState);
     XClassHint cls{(char *)"forkopen", (char *)"Forkopen"};
     XSetClassHint(dpy_, xid, &cls);
-    XSetWMProtocols(dpy_, xid, &atoms_.deleteWindow, 1);
+    // As XSetWMProtocols sets it, but with our atom: Xlib would ask the
+    // server for its own.
+    XChangeProperty(dpy_, xid, atoms_.protocols, XA_ATOM, 32, PropModeReplace,
+                    (unsigned char *)&atoms_.deleteWindow, 1);
     markOwner(xid);
     // The layer draws the frame and caption, whose system menu holds the
     // program's commands: the window manager adds none of its own.

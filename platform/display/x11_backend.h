@@ -65,9 +65,11 @@ public:
     int screenHeight() override { return DisplayHeight(dpy_, screen_); }
     int dpi() override { return dpi_; }
     std::vector<Monitor> monitors() override;
-    // RandR's opcode is asked for beside the atoms (x11_monitors.cpp).
-    void askForRandr();
-    void takeRandrAnswer();
+    // RandR's opcode and the atoms: asked for in setUp, their answers
+    // taken at the first need (x11_questions.cpp).
+    void ask(const char *const *names, Atom *const *slots, size_t count);
+    void takeAnswers();
+    bool answered_ = false;
     bool pointer(int &x, int &y) override;
     NativeId create(int x, int y, int w, int h, const std::string &title) override;
     void destroy(NativeId id) override;

@@ -77,6 +77,7 @@ bool X11Backend::nextEvent(Event &event, int timeoutMs) {
 // Everything the server has sent so far becomes events at once, so that
 // motion and exposure of one batch fold into one event each.
 void X11Backend::drain() {
+    takeAnswers();
     while (XPending(dpy_)) {
         XEvent xev;
         XNextEvent(dpy_, &xev);

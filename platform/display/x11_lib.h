@@ -18,20 +18,21 @@
 #define FORKOPEN_XLIB_FUNCTIONS(F) \
     F(XChangeProperty) F(XChangeWindowAttributes) F(XCheckTypedWindowEvent) F(XCreateColormap) \
     F(XCreateGC) F(XCreateIC) F(XCreateImage) F(XCreatePixmap) F(XCreateSimpleWindow) \
-    F(XCreateWindow) F(XFilterEvent) F(XFlush) F(XFree) F(XFreePixmap) F(XGetErrorText) \
-    F(XGetWindowAttributes) F(XGetWindowProperty) F(XInternAtoms) F(XListPixmapFormats) \
+    F(XCreateWindow) F(XEventsQueued) F(XFilterEvent) F(XFlush) F(XFree) F(XFreePixmap) \
+    F(XGetErrorText) F(XGetWindowAttributes) F(XGetWindowProperty) F(XListPixmapFormats) \
     F(XMapWindow) F(XMatchVisualInfo) F(XMaxRequestSize) F(XNextEvent) F(XOpenDisplay) \
     F(XPending) F(XPutImage) F(XQueryExtension) F(XQueryPointer) F(XRaiseWindow) \
     F(XResourceManagerString) F(XSelectInput) F(XSendEvent) F(XSetClassHint) \
     F(XSetErrorHandler) F(XSetIOErrorHandler) F(XSetInputFocus) F(XSetTransientForHint) \
-    F(XSetWMHints) F(XSetWMNormalHints) F(XSetWMProtocols) F(XSync) F(XkbIgnoreExtension)
+    F(XSetWMHints) F(XSetWMNormalHints) F(XSync) F(XkbIgnoreExtension)
 
 // The rest, found all at once the first time any of them is called
 // (x11_lib.cpp): the first picture waits for no lookup it does not need.
 #define FORKOPEN_XLIB_LATER(F) \
     F(XCloseDisplay) F(XCloseIM) F(XConvertSelection) F(XCreateFontCursor) F(XDefineCursor) \
     F(XDeleteProperty) F(XDestroyIC) F(XDestroyWindow) F(XFreeCursor) F(XFreeEventData) \
-    F(XFreeGC) F(XGetEventData) F(XGetSelectionOwner) F(XIconifyWindow) F(XKeysymToKeycode) \
+    F(XFreeGC) F(XGetEventData) F(XGetSelectionOwner) F(XIconifyWindow) F(XInternAtoms) \
+    F(XKeysymToKeycode) \
     F(XLookupKeysym) F(XMoveResizeWindow) F(XOpenIM) \
     F(XRefreshKeyboardMapping) F(XSetICFocus) F(XSetLocaleModifiers) F(XSetSelectionOwner) \
     F(XTranslateCoordinates) F(XUndefineCursor) F(XUnmapWindow) F(XUnsetICFocus) \
@@ -48,7 +49,8 @@ FORKOPEN_XLIB_LATER(FORKOPEN_XLIB_POINTER)
 #undef FORKOPEN_XLIB_POINTER
 
 // Xlib's own request calls, for the RandR requests that no libXrandr is
-// loaded for (x11_monitors.cpp).  Their header defines min and max as
+// loaded for (x11_monitors.cpp) and the start-up's questions
+// (x11_questions.cpp).  Their header defines min and max as
 // macros, so their types are written out here.
 extern Status (*_XReply)(Display *, xReply *, int, Bool);
 extern void *(*_XGetRequest)(Display *, CARD8, size_t);

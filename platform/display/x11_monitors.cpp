@@ -2,7 +2,8 @@
 // which of them the user looks at.  The two RandR requests go out through
 // Xlib itself: libXrandr, and the two libraries it needs, would cost more
 // to load (a quarter of a millisecond and 150 KB) than the round trips
-// the question takes: one of its own, and one it shares with the atoms.
+// the question takes: one of its own, and one it shares with the atoms
+// (x11_questions.cpp).
 #include "x11_backend.h"
 #include "x11_randr_reply.h"
 
@@ -47,68 +48,14 @@ std::vector<Monitor> readMonitors(Display *dpy, int opcode, Window root) {
     return out;
 }
 
-// RandR's opcode, asked for while the start-up waits for its atoms: the
-// question goes out first, and the handler takes its answer as it comes in
-// ahead of theirs, so the monitors cost one round trip less.
-struct RandrQuestion {
-    _XAsyncHandler handler;
-    unsigned long sequence;
-    int opcode;  // 0: no RandR; -1: no answer yet
-};
-RandrQuestion question;
-
-Bool takeAnswer(Display *dpy, xReply *rep, char *buf, int len, XPointer data) {
-    auto *q = (RandrQuestion *)data;
-    if (dpy->last_request_read != q->sequence) return False;
-    if (rep->generic.type == X_Error) {
-        q->opcode = 0;
-        return False;
-    }
-    xQueryExtensionReply reply;
-    auto *r = (xQueryExtensionReply *)_XGetAsyncReply(
-        dpy, (char *)&reply, rep, buf, len,
-        (SIZEOF(xQueryExtensionReply) - SIZEOF(xReply)) >> 2, True);
-    q->opcode = r->present ? r->major_opcode : 0;
-    return True;
-}
-
 }  // namespace
-
-void X11Backend::askForRandr() {
-    Display *dpy = dpy_;  // the request macros name it so
-    LockDisplay(dpy);
-    xQueryExtensionReq *req;
-    GetReq(QueryExtension, req);
-    auto n = (CARD16)strlen(RANDR_NAME);
-    req->nbytes = n;
-    req->length = (CARD16)(req->length + ((n + 3) >> 2));
-    Data(dpy, RANDR_NAME, (long)n);
-    question.sequence = dpy->request;
-    question.opcode = -1;
-    question.handler.next = dpy->async_handlers;
-    question.handler.handler = takeAnswer;
-    question.handler.data = (XPointer)&question;
-    dpy->async_handlers = &question.handler;
-    UnlockDisplay(dpy);
-}
-
-// After the atoms' round trip the answer is in; should it not be (the
-// atoms were known without asking), one more round trip brings it, since
-// the handler must not go while its reply may still come.
-void X11Backend::takeRandrAnswer() {
-    if (question.opcode < 0) XSync(dpy_, False);
-    Display *dpy = dpy_;
-    LockDisplay(dpy);
-    DeqAsyncHandler(dpy, &question.handler);
-    UnlockDisplay(dpy);
-    randrOpcode_ = question.opcode;
-}
 
 // The server's monitors, also those `xrandr --setmonitor` made up.  A
 // server without RandR 1.5 shows one screen, as it always has.  The
 // version is not asked for: that would be another round trip on the way
 // to the first paint.
 std::vector<Monitor> X11Backend::monitors() {
+    takeAnswers();
     int opcode = randrOpcode_, event = 0, error = 0;
     if (opcode < 0 && !XQueryExtension(dpy_, RANDR_NAME, &opcode, &event, &error)) return {};
     if (opcode <= 0) return {};

@@ -71,6 +71,7 @@ void X11Backend::markOwner(Window xid) {
 // _NET_STARTUP_INFO_BEGIN and the rest as _NET_STARTUP_INFO, the text
 // ended by its zero.
 void X11Backend::sendStartupMessage(std::string message) {
+    takeAnswers();  // a program with no window of its own sends them too
     message.push_back('\0');
     XEvent ev{};
     ev.xclient.type = ClientMessage;

@@ -1,5 +1,6 @@
 // The X11 backend under a real X server (Xvfb, from test_x11_backend.sh):
-// this check opens the backend through display.h alone and watches it from
+// this check opens the backend through display.h (its set-up alone through
+// x11_backend.h, to hold the server around it) and watches it from
 // a connection of its own, injecting input with XTest and reading back
 // pixels, properties and places with Xlib, as another client would.
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 constexpr display::EventKind kExpose = display::EventKind::Expose;
 constexpr display::EventKind kFocusIn = display::EventKind::FocusIn;
 constexpr display::EventKind kFocusOut = display::EventKind::FocusOut;
+
+#include "display/x11_backend.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -38,6 +41,7 @@ constexpr display::EventKind kFocusOut = display::EventKind::FocusOut;
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using display::Event;
@@ -290,6 +294,47 @@ TEST(Open, SaysWhyWithoutADisplay) {
     EXPECT_FALSE(display::openX11(error));
     EXPECT_EQ(error, "cannot open X display :9871");
     setenv("DISPLAY", saved.c_str(), 1);
+}
+
+// The start-up's questions (RandR's opcode and the atoms) go out without a
+// wait for their answers, which come while the layer starts: with the
+// server held by another client, the backend is set up at once, and once
+// the server is let go its monitors and its windows' atoms are the server's.
+TEST(Open, SetUpAsksAndDoesNotWaitForTheAnswers) {
+    std::string why;
+    ASSERT_TRUE(display::x11::openXlib(why)) << why;
+    Display *dpy = display::x11::openDisplay(getenv("DISPLAY"));
+    ASSERT_TRUE(dpy);
+    display::x11::X11Backend b(dpy);
+    XGrabServer(xdpy);
+    XSync(xdpy, False);
+    std::thread letGo([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        XUngrabServer(xdpy);
+        XFlush(xdpy);
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    bool setUp = b.setUp(why);
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+    letGo.join();
+    ASSERT_TRUE(setUp) << why;
+    EXPECT_LT(took.count(), 200) << "setUp waited for the server";
+    auto monitors = b.monitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    EXPECT_EQ(monitors[0].rect.w, DisplayWidth(xdpy, DefaultScreen(xdpy)));
+    NativeId id = b.create(10, 10, 40, 30, "Asked");
+    XSync(dpy, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(xdpy, (Window)id, atom("WM_PROTOCOLS"), 0, 8, False, XA_ATOM, &type, &format,
+                                 &count, &after, &data),
+              Success);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(((Atom *)data)[0], atom("WM_DELETE_WINDOW"));
+    XFree(data);
+    b.destroy(id);
 }
 
 TEST(Open, ScreenSizeAndDpiFromTheResources) {
