@@ -71,8 +71,17 @@ void *loadModule(std::string &why) {
 // and it is let go again when it cannot be used.
 std::unique_ptr<Backend> openWayland(std::string &why) {
     if (!compositorListens(why)) return nullptr;
+    // libwayland-client first, bound as it is in a program linked with it,
+    // each function at its first call: loaded by the module's dlopen, it
+    // and libffi would be bound whole, 0.1 ms of the start.  The module is
+    // still bound at once, so that a function it needs and the library
+    // lacks is a refusal here, not a crash later.
+    void *client = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
     void *module = loadModule(why);
-    if (!module) return nullptr;
+    if (!module) {
+        if (client) dlclose(client);
+        return nullptr;
+    }
     auto open = reinterpret_cast<forkopen_open_backend>(dlsym(module, "forkopen_open_wayland"));
     const forkopen_backend_table *table = nullptr;
     char said[512] = "";
@@ -82,6 +91,7 @@ std::unique_ptr<Backend> openWayland(std::string &why) {
     else if (!backend) why = said;
     if (!backend) {
         dlclose(module);
+        if (client) dlclose(client);
         return nullptr;
     }
     // The library stays loaded for the life of the process: the backend's
