@@ -16,7 +16,7 @@ extern "C" {
 
 /* Raised whenever the table or a structure below changes: a module of
  * another build is refused rather than called with the wrong shapes. */
-#define FORKOPEN_BACKEND_MODULE_VERSION 2
+#define FORKOPEN_BACKEND_MODULE_VERSION 3
 
 /* display::Event, field for field; kind, role and cursor are the values of
  * display's enumerations. */
@@ -76,6 +76,8 @@ struct forkopen_backend_table {
      * there is none.  The module's until its next call. */
     const char *(*launch_token)(struct forkopen_backend *b, const char *app_id, size_t app_id_length,
                                 size_t *length);
+    /* Backend::canvas: the module's memory, or null. */
+    uint32_t *(*canvas)(struct forkopen_backend *b, uint32_t id, int width, int height);
 };
 
 /* The module's one entry, forkopen_open_wayland: the backend and its

@@ -124,6 +124,11 @@ public:
     virtual void setCursor(NativeId id, Cursor cursor) = 0;
     // Puts the changed rectangle of the window's picture on screen.
     virtual void present(NativeId id, const Pixels &pixels, const Rect &dirty) = 0;
+    // Memory of width * height pixels that the window's next picture may be
+    // drawn in, which present() of those pixels then shows without a copy;
+    // the backend's, valid while the window is.  Null where it has none:
+    // the picture is copied as it is presented.
+    virtual uint32_t *canvas(NativeId, int /*width*/, int /*height*/) { return nullptr; }
 
     // The next event, waiting up to timeoutMs (-1: as long as it takes).
     // False when none came.

@@ -63,6 +63,9 @@ public:
     void present(NativeId id, const Pixels &p, const Rect &d) override {
         t_.present(b_, id, p.data, p.width, p.height, d.x, d.y, d.w, d.h);
     }
+    uint32_t *canvas(NativeId id, int width, int height) override {
+        return t_.canvas(b_, id, width, height);
+    }
     bool nextEvent(Event &event, int timeoutMs) override {
         forkopen_event c{};
         if (!t_.next_event(b_, &c, timeoutMs)) return false;

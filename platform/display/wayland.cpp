@@ -534,10 +534,10 @@ void WaylandBackend::setTitle(NativeId id, const std::string &title) {
 // holds every one.
 Buffer *WaylandBackend::freeBuffer(NativeWindow &w, int width, int height) {
     std::erase_if(w.buffers, [&](const std::unique_ptr<Buffer> &b) {
-        return !b->busy && (b->width != width || b->height != height) && b.get() != w.waiting;
+        return !b->busy && !b->lent && (b->width != width || b->height != height) && b.get() != w.waiting;
     });
     for (auto &b : w.buffers)
-        if (!b->busy && b->width == width && b->height == height) return b.get();
+        if (!b->busy && !b->lent && b->width == width && b->height == height) return b.get();
     if (w.buffers.size() >= kMaxBuffers) return nullptr;
     auto b = std::make_unique<Buffer>();
     b->backend = this, b->window = w.id;
@@ -584,16 +584,36 @@ void WaylandBackend::commit(NativeWindow &w, Buffer *b, const Rect &damage) {
 // compositor is told to look at again.  A picture larger than any output
 // is none to show; one that finds every buffer held waits for the
 // compositor to let one go, and is then asked for again, whole.
+// A window's first picture is drawn here, in a buffer the compositor will
+// be shown, so that it goes on screen without a copy.  A buffer is lent
+// one at a time: a new canvas, or a present of other pixels, ends the one
+// before.
+uint32_t *WaylandBackend::canvas(NativeId id, int width, int height) {
+    NativeWindow *w = find(id);
+    if (!w || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    for (auto &b : w->buffers) b->lent = false;
+    Buffer *b = freeBuffer(*w, width, height);
+    if (!b) return nullptr;
+    b->lent = true;
+    return b->data;
+}
+
 void WaylandBackend::present(NativeId id, const Pixels &p, const Rect &dirty) {
     NativeWindow *w = find(id);
     if (!w || !p.data || p.width <= 0 || p.height <= 0) return;
     if (p.width > kMaxSide || p.height > kMaxSide) return;
-    Buffer *b = freeBuffer(*w, p.width, p.height);
-    if (!b) {
-        w->starved = true;
-        return;
+    Buffer *b = nullptr;
+    for (auto &c : w->buffers) {
+        if (c->lent && c->data == p.data && c->width == p.width && c->height == p.height) b = c.get();
+        c->lent = false;
     }
-    memcpy(b->data, p.data, b->bytes);
+    if (!b) {
+        if (!(b = freeBuffer(*w, p.width, p.height))) {
+            w->starved = true;
+            return;
+        }
+        memcpy(b->data, p.data, b->bytes);
+    }
     if (!w->configured) {
         // Until the compositor has answered the role, the picture waits.
         w->waiting = b;

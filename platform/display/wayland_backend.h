@@ -78,6 +78,7 @@ struct Buffer {
     size_t bytes = 0;
     int width = 0, height = 0;
     bool busy = false;
+    bool lent = false;  // the layer draws in it, and presents it without a copy (canvas)
     ~Buffer();
 };
 
@@ -141,6 +142,7 @@ public:
     void setIcon(NativeId, int, int, const uint32_t *) override {}
     void setCursor(NativeId id, Cursor cursor) override;
     void present(NativeId id, const Pixels &pixels, const Rect &dirty) override;
+    uint32_t *canvas(NativeId id, int width, int height) override;
     bool nextEvent(Event &event, int timeoutMs) override;
     bool wakeOn(int fd) override {
         wakeFd_ = fd;

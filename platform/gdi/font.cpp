@@ -214,7 +214,7 @@ private:
             int y = y0 + r;
             if (y < box.top || y >= box.bottom) continue;
             const uint8_t *cov = &g.coverage[static_cast<size_t>(r) * g.width];
-            uint32_t *row = &surface.pixels[static_cast<size_t>(y) * surface.width];
+            uint32_t *row = surface.writable() + static_cast<size_t>(y) * surface.width;
             for (int c = 0; c < g.width; c++) {
                 int x = x0 + c;
                 if (cov[c] == 0 || x < box.left || x >= box.right) continue;

@@ -33,30 +33,62 @@ void setPixels(uint32_t *p, size_t n, uint32_t color) {
 
 }  // namespace
 
+// The pixels are made when first needed: a window's first picture may be
+// drawn in the display's memory instead (lend), and then the surface's own
+// would be filled, a page fault a page, for nothing.
 void Surface::resize(int w, int h, uint32_t fill) {
     width = std::max(0, w);
     height = std::max(0, h);
-    size_t n = static_cast<size_t>(width) * height;
-    if (pixels.size() != n) pixels = std::vector<uint32_t>(n);
-    setPixels(pixels.data(), n, fill);
+    std::vector<uint32_t>().swap(pixels);
+    fill_ = fill;
+    pending_ = true;
+    lent_ = nullptr;
+    lentShown_ = false;
 }
+
+void Surface::lend(uint32_t *memory) {
+    if (!pending_ || !memory) return;
+    pending_ = false;
+    lent_ = memory;
+    lentShown_ = false;
+    setPixels(lent_, static_cast<size_t>(width) * height, fill_);
+}
+
+uint32_t *Surface::writable() {
+    size_t n = static_cast<size_t>(width) * height;
+    if (lent_ && !lentShown_) return lent_;
+    if (lent_) {
+        pixels.assign(lent_, lent_ + n);
+        lent_ = nullptr;
+    } else if (pending_) {
+        pixels = std::vector<uint32_t>(n);
+        setPixels(pixels.data(), n, fill_);
+    }
+    pending_ = false;
+    return pixels.data();
+}
+
+const uint32_t *Surface::data() { return lent_ ? lent_ : writable(); }
 
 // Outside the surface reads as black, so a caller never reads past the
 // pixels whatever it asks.
 uint32_t Surface::at(int x, int y) const {
     if (!bounds().contains(x, y)) return 0;
-    return pixels[static_cast<size_t>(y) * width + x];
+    if (pending_) return fill_;
+    return (lent_ ? lent_ : pixels.data())[static_cast<size_t>(y) * width + x];
 }
 
 void Surface::set(int x, int y, uint32_t color, const Box &clip) {
     if (!clip.contains(x, y) || !bounds().contains(x, y)) return;
-    pixels[static_cast<size_t>(y) * width + x] = color;
+    writable()[static_cast<size_t>(y) * width + x] = color;
 }
 
 void Surface::fill(const Box &box, uint32_t color, const Box &clip) {
     Box b = box.intersect(clip).intersect(bounds());
+    if (b.empty()) return;
+    uint32_t *base = writable();
     for (int y = b.top; y < b.bottom; y++) {
-        uint32_t *row = &pixels[static_cast<size_t>(y) * width];
+        uint32_t *row = &base[static_cast<size_t>(y) * width];
         setPixels(row + b.left, size_t(b.right - b.left), color);
     }
 }
@@ -125,9 +157,10 @@ void Surface::scroll(const Box &area, int dx, int dy, const Box &clip) {
     Box dest = region.offset(dx, dy).intersect(region);
     if (dest.empty() || (dx == 0 && dy == 0)) return;
     size_t count = static_cast<size_t>(dest.width());
+    uint32_t *base = writable();
     auto moveRow = [&](int y) {
-        uint32_t *to = &pixels[static_cast<size_t>(y) * width + dest.left];
-        const uint32_t *from = &pixels[static_cast<size_t>(y - dy) * width + dest.left - dx];
+        uint32_t *to = &base[static_cast<size_t>(y) * width + dest.left];
+        const uint32_t *from = &base[static_cast<size_t>(y - dy) * width + dest.left - dx];
         std::memmove(to, from, count * sizeof(uint32_t));
     };
     if (dy > 0)

@@ -21,9 +21,24 @@ struct Box {
 
 struct Surface {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    // 0x00RRGGBB, made at the first drawing or reading after a resize
+    // (until then the surface is its size and colour only); empty while
+    // the picture is in memory lent by the display (lend).
+    std::vector<uint32_t> pixels;
 
     void resize(int w, int h, uint32_t fill = 0xFFFFFF);
+    // A window's first picture drawn straight into memory of the
+    // display's, width * height pixels of it (a compositor's buffer),
+    // filled as resize asked, so that it is shown without a copy; taken
+    // only while the pixels are not made yet.  Once shown (shown()), the
+    // display reads that memory at any time: the next drawing first copies
+    // the picture back into pixels.
+    bool unmade() const { return pending_; }
+    void lend(uint32_t *memory);
+    void shown() { lentShown_ = lent_ != nullptr; }
+    // The pixels, to read and to draw in (made, or copied back, first).
+    const uint32_t *data();
+    uint32_t *writable();
     Box bounds() const { return {0, 0, width, height}; }
     uint32_t at(int x, int y) const;
     void set(int x, int y, uint32_t color, const Box &clip);
@@ -42,6 +57,12 @@ struct Surface {
     // leftmost pixel, 1 = ink) at (x, y), scaled by an integer factor.
     void bitmap(int x, int y, int w, int h, const uint8_t *bits, int scale, uint32_t ink,
                 const Box &clip);
+
+private:
+    uint32_t fill_ = 0;
+    bool pending_ = false;  // pixels not made: all fill_
+    uint32_t *lent_ = nullptr;
+    bool lentShown_ = false;
 };
 
 }  // namespace gdi

@@ -139,8 +139,9 @@ void presentAll() {
         if (!w || !w->native || !w->visible || w->dirty.empty()) continue;
         gdi::Box d = w->dirty;
         w->dirty = {};
-        b->present(w->native, {w->surface.pixels.data(), w->surface.width, w->surface.height},
+        b->present(w->native, {w->surface.data(), w->surface.width, w->surface.height},
                    {d.left, d.top, d.width(), d.height()});
+        w->surface.shown();
         core().presented = true;
         giveOwedIcon(*w);
     }

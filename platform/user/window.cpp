@@ -63,6 +63,11 @@ void showTopLevel(HWND hwnd, int show) {
     invalidateAll(*w);
     ensureNative(*w);
     display::current()->map(w->native, false);
+    // The first picture is drawn where the display shows it from, when it
+    // can lend that memory (a Wayland compositor's buffer): after the map,
+    // so that the compositor readies the window meanwhile.
+    if (w->surface.unmade())
+        w->surface.lend(display::current()->canvas(w->native, w->surface.width, w->surface.height));
     if (show != SW_SHOWNOACTIVATE && show != SW_SHOWNA) activate(hwnd, WA_ACTIVE);
 }
 

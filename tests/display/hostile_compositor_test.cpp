@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "support/fake_compositor.h"
 
@@ -293,6 +294,30 @@ TEST(HostileCompositor, BuffersNeverReleased) {
     });
     EXPECT_TRUE(chooser.fc().waitFor([&](FakeCompositor &) { return main->commits > commits; }, 5000))
         << "no picture after the buffers were let go";
+    chooser.closeAndExpectEnd();
+}
+
+// The first picture is drawn in a buffer of the compositor's and shown
+// from it without a copy; held by the compositor, that buffer is never
+// drawn in again: the focus moving makes the pictures after it elsewhere.
+TEST(HostileCompositor, AShownBufferIsNeverDrawnInAgain) {
+    Chooser chooser(with([](fake::Setup &s) { s.holdBuffers = true; }), "alpha beta");
+    Surface *main = chooser.shown();
+    ASSERT_NE(main, nullptr) << chooser.errors();
+    for (int key : {KEY_DOWN, KEY_UP, KEY_DOWN}) {
+        int before = chooser.fc().with([&](FakeCompositor &c) {
+            c.key(key, true);
+            c.key(key, false);
+            return main->commits;
+        });
+        ASSERT_TRUE(chooser.fc().waitFor([&](FakeCompositor &) { return main->commits > before; }, 5000));
+    }
+    auto [first, now, made] = chooser.fc().with([&](FakeCompositor &c) {
+        return std::tuple(main->firstPicture, c.pixelsOf(main->firstBuffer), main->buffersMade);
+    });
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(now, first) << "the first buffer was drawn in after it was shown";
+    EXPECT_GE(made, 2);
     chooser.closeAndExpectEnd();
 }
 

@@ -28,7 +28,8 @@ Surface paper(int w, int h) {
 // Each pixel a value of its own, so a test can tell where each one came from.
 Surface numbered(int w, int h) {
     Surface s = paper(w, h);
-    for (int i = 0; i < w * h; i++) s.pixels[i] = static_cast<uint32_t>(i + 1);
+    uint32_t *pixels = s.writable();
+    for (int i = 0; i < w * h; i++) pixels[i] = static_cast<uint32_t>(i + 1);
     return s;
 }
 
@@ -135,6 +136,39 @@ struct Scroll {
 
 // Pixels whose source and destination both lie in area ∩ clip take the
 // source's old value; every other pixel keeps its own.
+// A first picture drawn in the display's memory: filled as the resize
+// asked, drawn in there until it is shown, and drawn in no more once the
+// display may read it; the surface goes on with a copy of it.  Its own
+// pixels are not made until needed.
+TEST(Surface, ALentPictureIsDrawnInUntilShownAndCopiedBackAfter) {
+    Surface s;
+    s.resize(4, 3, kPaper);
+    EXPECT_TRUE(s.unmade());
+    EXPECT_TRUE(s.pixels.empty());
+    EXPECT_EQ(s.at(3, 2), kPaper);
+    std::vector<uint32_t> display(12, 0);
+    s.lend(display.data());
+    EXPECT_FALSE(s.unmade());
+    EXPECT_EQ(display, std::vector<uint32_t>(12, kPaper));
+    s.set(1, 1, 0x123456, s.bounds());
+    EXPECT_EQ(display[5], 0x123456u);
+    EXPECT_EQ(s.data(), display.data());
+    EXPECT_TRUE(s.pixels.empty());
+    s.shown();
+    std::vector<uint32_t> shown = display;
+    s.fill({0, 0, 4, 1}, 0xABCDEF, s.bounds());
+    EXPECT_EQ(display, shown) << "drawn in the display's memory after it was shown";
+    EXPECT_NE(s.data(), display.data());
+    EXPECT_EQ(s.at(1, 1), 0x123456u);
+    EXPECT_EQ(s.at(2, 0), 0xABCDEFu);
+    // A resize ends the loan; a surface already made takes none.
+    s.resize(2, 2, kPaper);
+    s.writable();
+    s.lend(display.data());
+    EXPECT_NE(s.data(), display.data());
+    EXPECT_EQ(s.at(1, 1), kPaper);
+}
+
 TEST(Surface, ScrollMovesOverlappingAreasInEveryDirection) {
     const Box all{-50, -50, 50, 50};
     const Scroll cases[] = {

@@ -273,6 +273,16 @@ Surface *FakeCompositor::surfaceOf(wl_resource *surface) {
 
 void FakeCompositor::bufferMade(wl_resource *) { buffersAlive_++; }
 
+std::vector<uint32_t> FakeCompositor::pixelsOf(wl_resource *buffer) {
+    wl_shm_buffer *b = buffer ? wl_shm_buffer_get(buffer) : nullptr;
+    if (!b) return {};
+    wl_shm_buffer_begin_access(b);
+    auto *data = (const uint32_t *)wl_shm_buffer_get_data(b);
+    std::vector<uint32_t> out(data, data + (size_t)wl_shm_buffer_get_stride(b) / 4 * wl_shm_buffer_get_height(b));
+    wl_shm_buffer_end_access(b);
+    return out;
+}
+
 void FakeCompositor::bufferGone(wl_resource *buffer) {
     buffersAlive_--;
     held_.erase(buffer);
@@ -346,6 +356,7 @@ void FakeCompositor::request(wl_resource *r, const char *interface, uint32_t opc
             if (s->buffers.insert(shown).second) s->buffersMade++;
             if (wl_shm_buffer *b = wl_shm_buffer_get(shown))
                 s->width = wl_shm_buffer_get_width(b), s->height = wl_shm_buffer_get_height(b);
+            if (!s->firstBuffer) s->firstBuffer = shown, s->firstPicture = pixelsOf(shown);
             // The buffer shown before is let go, as a compositor does once
             // it has the new one, unless the test holds them all.
             if (!setup_.holdBuffers)

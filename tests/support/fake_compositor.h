@@ -65,6 +65,8 @@ struct Surface {
     int width = 0, height = 0;        // of the last buffer shown
     std::set<wl_resource *> buffers;  // the live buffers it has been shown with
     int buffersMade = 0;              // how many buffers it has been shown with, in all
+    wl_resource *firstBuffer = nullptr;  // the first buffer it was shown with
+    std::vector<uint32_t> firstPicture;  // and that buffer's pixels as it was committed
 };
 
 class FakeCompositor {
@@ -101,6 +103,8 @@ public:
     std::vector<TokenRequest> tokens;
     uint32_t inputSerial = 0;  // of the latest key or button sent
     size_t buffersAlive() const { return buffersAlive_; }
+    // A shared-memory buffer's pixels as they are now.
+    static std::vector<uint32_t> pixelsOf(wl_resource *buffer);
     bool clientGone() const { return clientGone_; }
 
     // Events, sent under the lock.
