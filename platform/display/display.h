@@ -129,6 +129,7 @@ public:
     // the backend's, valid while the window is.  Null where it has none:
     // the picture is copied as it is presented.
     virtual uint32_t *canvas(NativeId, int /*width*/, int /*height*/) { return nullptr; }
+    virtual bool lendsCanvas() const { return false; }
 
     // The next event, waiting up to timeoutMs (-1: as long as it takes).
     // False when none came.

@@ -66,6 +66,7 @@ public:
     uint32_t *canvas(NativeId id, int width, int height) override {
         return t_.canvas(b_, id, width, height);
     }
+    bool lendsCanvas() const override { return true; }
     bool nextEvent(Event &event, int timeoutMs) override {
         forkopen_event c{};
         if (!t_.next_event(b_, &c, timeoutMs)) return false;

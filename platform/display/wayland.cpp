@@ -534,7 +534,8 @@ void WaylandBackend::setTitle(NativeId id, const std::string &title) {
 // holds every one.
 Buffer *WaylandBackend::freeBuffer(NativeWindow &w, int width, int height) {
     std::erase_if(w.buffers, [&](const std::unique_ptr<Buffer> &b) {
-        return !b->busy && !b->lent && (b->width != width || b->height != height) && b.get() != w.waiting;
+        return !b->busy && !b->lent && (b->width != width || b->height != height) &&
+               b.get() != w.waiting;
     });
     for (auto &b : w.buffers)
         if (!b->busy && !b->lent && b->width == width && b->height == height) return b.get();
@@ -579,11 +580,6 @@ void WaylandBackend::commit(NativeWindow &w, Buffer *b, const Rect &damage) {
     wl_display_flush(dpy_);
 }
 
-// The whole picture goes into a free buffer (a buffer the compositor
-// released may be any frames old), and the changed rectangle is what the
-// compositor is told to look at again.  A picture larger than any output
-// is none to show; one that finds every buffer held waits for the
-// compositor to let one go, and is then asked for again, whole.
 // A window's first picture is drawn here, in a buffer the compositor will
 // be shown, so that it goes on screen without a copy.  A buffer is lent
 // one at a time: a new canvas, or a present of other pixels, ends the one
@@ -598,6 +594,12 @@ uint32_t *WaylandBackend::canvas(NativeId id, int width, int height) {
     return b->data;
 }
 
+// The whole picture goes into a free buffer (a buffer the compositor
+// released may be any frames old), unless it was drawn in the buffer lent
+// for it, and the changed rectangle is what the compositor is told to
+// look at again.  A picture larger than any output
+// is none to show; one that finds every buffer held waits for the
+// compositor to let one go, and is then asked for again, whole.
 void WaylandBackend::present(NativeId id, const Pixels &p, const Rect &dirty) {
     NativeWindow *w = find(id);
     if (!w || !p.data || p.width <= 0 || p.height <= 0) return;

@@ -88,7 +88,9 @@ const forkopen_backend_table table = {
         *length = m->token.size();
         return m->token.c_str();
     },
-    [](forkopen_backend *b, uint32_t id, int width, int height) { return of(b).canvas(id, width, height); },
+    [](forkopen_backend *b, uint32_t id, int width, int height) {
+        return of(b).canvas(id, width, height);
+    },
 };
 
 }  // namespace

@@ -92,14 +92,15 @@ bool X11Backend::setUp(std::string &why) {
     // answers are taken at their first need (x11_questions.cpp).  The
     // clipboard's come at its first use (clipboardAtoms): Xlib reads the
     // socket twice over for each answer.
-    static const char *const names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME",
-                                        "_NET_WM_ICON_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON",
-                                        "_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_STARTUP_ID",
-                                        "_NET_WM_USER_TIME", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
-    Atom *const slots[] = {&atoms_.protocols, &atoms_.deleteWindow, &atoms_.wmState, &atoms_.netWmName,
-                           &atoms_.netWmIconName, &atoms_.utf8, &atoms_.motifHints, &atoms_.netWmIcon,
-                           &atoms_.activeWindow, &atoms_.netWmPid, &atoms_.netStartupId,
-                           &atoms_.netWmUserTime, &atoms_.netStartupInfoBegin, &atoms_.netStartupInfo};
+    static const char *const names[] = {
+        "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_NAME", "_NET_WM_ICON_NAME",
+        "UTF8_STRING", "_MOTIF_WM_HINTS", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW", "_NET_WM_PID",
+        "_NET_STARTUP_ID", "_NET_WM_USER_TIME", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO"};
+    Atom *const slots[] = {
+        &atoms_.protocols, &atoms_.deleteWindow, &atoms_.wmState, &atoms_.netWmName,
+        &atoms_.netWmIconName, &atoms_.utf8, &atoms_.motifHints, &atoms_.netWmIcon,
+        &atoms_.activeWindow, &atoms_.netWmPid, &atoms_.netStartupId, &atoms_.netWmUserTime,
+        &atoms_.netStartupInfoBegin, &atoms_.netStartupInfo};
     static_assert(std::size(names) == std::size(slots));
     ask(names, slots, std::size(names));
     return true;

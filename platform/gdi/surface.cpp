@@ -24,7 +24,7 @@ namespace {
 
 // Four pixels a store: the compiler makes the four one vector store, where
 // a plain loop sets a pixel at a time, and a start fills its whole window
-// twice before its first picture.
+// more than once before its first picture.
 void setPixels(uint32_t *p, size_t n, uint32_t color) {
     uint32_t *end = p + n;
     for (; end - p >= 4; p += 4) p[0] = p[1] = p[2] = p[3] = color;
@@ -33,17 +33,23 @@ void setPixels(uint32_t *p, size_t n, uint32_t color) {
 
 }  // namespace
 
-// The pixels are made when first needed: a window's first picture may be
-// drawn in the display's memory instead (lend), and then the surface's own
-// would be filled, a page fault a page, for nothing.
-void Surface::resize(int w, int h, uint32_t fill) {
+// A lendable surface's pixels are made when first needed: a window's first
+// picture may be drawn in the display's memory instead (lend), and then the
+// surface's own would be filled, a page fault a page, for nothing.
+void Surface::resize(int w, int h, uint32_t fill, bool lendable) {
     width = std::max(0, w);
     height = std::max(0, h);
-    std::vector<uint32_t>().swap(pixels);
     fill_ = fill;
-    pending_ = true;
     lent_ = nullptr;
     lentShown_ = false;
+    pending_ = lendable;
+    if (lendable) {
+        std::vector<uint32_t>().swap(pixels);
+        return;
+    }
+    size_t n = static_cast<size_t>(width) * height;
+    pixels.resize(n);
+    setPixels(pixels.data(), n, fill);
 }
 
 void Surface::lend(uint32_t *memory) {
@@ -61,7 +67,7 @@ uint32_t *Surface::writable() {
         pixels.assign(lent_, lent_ + n);
         lent_ = nullptr;
     } else if (pending_) {
-        pixels = std::vector<uint32_t>(n);
+        pixels.resize(n);
         setPixels(pixels.data(), n, fill_);
     }
     pending_ = false;

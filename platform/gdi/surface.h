@@ -21,12 +21,14 @@ struct Box {
 
 struct Surface {
     int width = 0, height = 0;
-    // 0x00RRGGBB, made at the first drawing or reading after a resize
-    // (until then the surface is its size and colour only); empty while
-    // the picture is in memory lent by the display (lend).
+    // 0x00RRGGBB; after a lendable resize made at the first drawing or
+    // reading (until then the surface is its size and colour only), and
+    // empty while the picture is in memory lent by the display (lend).
     std::vector<uint32_t> pixels;
 
-    void resize(int w, int h, uint32_t fill = 0xFFFFFF);
+    // Lendable: the pixels are not made until first needed, so that the
+    // window's first picture may be drawn in the display's memory (lend).
+    void resize(int w, int h, uint32_t fill = 0xFFFFFF, bool lendable = false);
     // A window's first picture drawn straight into memory of the
     // display's, width * height pixels of it (a compositor's buffer),
     // filled as resize asked, so that it is shown without a copy; taken

@@ -21,8 +21,12 @@ void sendSize(HWND hwnd, WPARAM kind) {
     call(hwnd, WM_SIZE, kind, MAKELPARAM(c.right - c.left, c.bottom - c.top));
 }
 
+// A window whose first picture the display can take without a copy
+// (canvas) has its pixels made only if it needs them after all.
 void resizeSurface(Window &w) {
-    w.surface.resize(w.rect.right - w.rect.left, w.rect.bottom - w.rect.top, look::kWhite);
+    display::Backend *b = display::current();
+    w.surface.resize(w.rect.right - w.rect.left, w.rect.bottom - w.rect.top, look::kWhite,
+                     b && b->lendsCanvas() && isTopLevel(w));
 }
 
 // A top-level window that is shown for the first time, or restored from an

@@ -138,11 +138,11 @@ struct Scroll {
 // source's old value; every other pixel keeps its own.
 // A first picture drawn in the display's memory: filled as the resize
 // asked, drawn in there until it is shown, and drawn in no more once the
-// display may read it; the surface goes on with a copy of it.  Its own
-// pixels are not made until needed.
+// display may read it; the surface goes on with a copy of it.  After a
+// lendable resize its own pixels are not made until needed.
 TEST(Surface, ALentPictureIsDrawnInUntilShownAndCopiedBackAfter) {
     Surface s;
-    s.resize(4, 3, kPaper);
+    s.resize(4, 3, kPaper, true);
     EXPECT_TRUE(s.unmade());
     EXPECT_TRUE(s.pixels.empty());
     EXPECT_EQ(s.at(3, 2), kPaper);
@@ -161,9 +161,8 @@ TEST(Surface, ALentPictureIsDrawnInUntilShownAndCopiedBackAfter) {
     EXPECT_NE(s.data(), display.data());
     EXPECT_EQ(s.at(1, 1), 0x123456u);
     EXPECT_EQ(s.at(2, 0), 0xABCDEFu);
-    // A resize ends the loan; a surface already made takes none.
+    // A resize ends the loan; a surface made at once takes none.
     s.resize(2, 2, kPaper);
-    s.writable();
     s.lend(display.data());
     EXPECT_NE(s.data(), display.data());
     EXPECT_EQ(s.at(1, 1), kPaper);
