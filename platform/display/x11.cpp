@@ -68,6 +68,10 @@ X11Backend::X11Backend(Display *dpy)
     : dpy_(dpy), screen_(DefaultScreen(dpy)), root_(RootWindow(dpy, DefaultScreen(dpy))) {}
 
 X11Backend::~X11Backend() {
+    // The set-up's answers go into this backend: they are taken before it
+    // goes, or the closing connection would hand them to a handler whose
+    // slots are gone.
+    takeAnswers();
     while (!windows_.empty()) destroy(windows_.begin()->first);
     for (::Cursor c : cursors_)
         if (c) XFreeCursor(dpy_, c);
