@@ -2,14 +2,13 @@
 // that is loaded here, only for a start on Wayland: a start on X11 maps
 // nothing of libwayland.
 #include <dlfcn.h>
-#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 
 #include "display.h"
+#include "kernel/program_folder.h"
 #include "module_backend.h"
 
 namespace display {
@@ -34,25 +33,10 @@ bool compositorListens(std::string &why) {
     return false;
 }
 
-// The folder of the program's own file: the name it was started by, its
-// links resolved.  That is the file /proc/self/exe names, found for a
-// fraction of the cost: a process's first look into /proc has the kernel
-// build its entries, some 50 µs of a 3.5 ms start.
-std::string programFolder() {
-    char path[PATH_MAX];
-    auto started = (const char *)getauxval(AT_EXECFN);
-    if (!started || !realpath(started, path)) {
-        ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-        path[n > 0 ? n : 0] = 0;
-    }
-    std::string folder = path;
-    return folder.substr(0, folder.rfind('/') + 1);
-}
-
 // Where the library is: beside the program in a build tree, in
 // lib/forkopen/backends/ beside bin/ where it is installed.
 void *loadModule(std::string &why) {
-    std::string dir = programFolder();
+    std::string dir = kernel::programFolder();
     for (const char *place : {"", "../lib/forkopen/backends/"}) {
         std::string path = dir + place + "forkopen-wayland.so";
         if (void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;

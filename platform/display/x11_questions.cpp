@@ -8,7 +8,6 @@
 
 #include <X11/Xlibint.h>
 #include <X11/extensions/randr.h>
-#include <poll.h>
 
 #include <cstring>
 
@@ -90,8 +89,7 @@ void X11Backend::takeAnswers() {
     while (questions.left > 0) {
         XEventsQueued(dpy_, QueuedAfterReading);
         if (questions.left == 0) break;
-        pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-        poll(&p, 1, -1);
+        waitReadable(-1);
     }
     Display *dpy = dpy_;
     LockDisplay(dpy);

@@ -13,8 +13,7 @@ namespace shell {
 // syncProgram is winopen, started as "syncProgram --sync" (startSync).
 void listen(const std::string &syncProgram);
 // The same with winopen beside the running program (winopenPath()), found
-// when the first sync starts: where the program lies is read from /proc,
-// and a process's first look there costs some 50 µs of a 5 ms start.
+// when the first sync starts, not on the way to the first picture.
 void listen();
 
 }  // namespace shell

@@ -2,11 +2,8 @@
 // which has no windows, starts it as the listener does.
 #include "shell/desktop/sync_process.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "kernel/exec.h"
+#include "kernel/program_folder.h"
 
 namespace shell {
 
@@ -15,12 +12,6 @@ bool startSync(const std::string &syncProgram, std::string &why, SyncStart start
                                  why);
 }
 
-std::string winopenPath() {
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "winopen";
-    std::string path(self, size_t(n));
-    return path.substr(0, path.rfind('/') + 1) + "winopen";
-}
+std::string winopenPath() { return kernel::programFolder() + "winopen"; }
 
 }  // namespace shell
